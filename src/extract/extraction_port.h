@@ -1,0 +1,26 @@
+#pragma once
+
+#include "picture_list.h"
+
+#include <string>
+
+namespace vorla {
+
+// The window as the extraction job sees it. Calls that return void are handed over without waiting; calls that
+// return a value wait for the user-interface thread. All of them keep the order the job made them in. A port
+// whose window is gone drops void calls and throws PortClosed from the waiting ones.
+class ExtractionPort : public PictureListPort {
+public:
+    enum class Option { MainAndColour, Background }; // MainPictuerChkBox, BackgroundChkbox
+
+    // Status line text, without the leading blank or the time (the window adds them).
+    virtual void showStatus(const std::string& text) = 0;
+    virtual void setExtractEnabled(bool enabled) = 0;
+    virtual bool readOption(Option option) = 0;
+    // Modal box with the caption "提示", the information icon and an OK button; returns when it is closed.
+    virtual void showMessage(const std::string& text) = 0;
+    // Opens an address in the default web browser.
+    virtual void openAddress(const std::string& address) = 0;
+};
+
+} // namespace vorla
