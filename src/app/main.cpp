@@ -1,6 +1,6 @@
 // Start-up and shutdown of the program: libraries first, then the single-instance guard, the "Light" style,
 // the main window (which reads the settings) and the about box, then the event loop; the reverse at the end.
-#include "job_runner.h"
+#include "window_port.h"
 #include "light_style.h"
 #include "main_form.h"
 #include "single_instance.h"
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     {
         Libraries libraries(argv[0]);
         result = run(argc, argv);
-        if (vorla::JobRunner::running() > 0) {
+        if (vorla::WindowPort::alive() > 0) {
             // A job still works with the libraries: end here without shutting them down under it.
             std::fflush(nullptr);
             std::_Exit(result);

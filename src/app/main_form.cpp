@@ -1,7 +1,9 @@
 #include "main_form.h"
 
 #include "about_form.h"
+#include "address_help_text.h"
 #include "build_version.h"
+#include "download_folder.h"
 #include "light_style.h"
 #include "ui_bridge.h"
 
@@ -85,6 +87,13 @@ QLineEdit* labeledEdit(QWidget* parent, const char* name, const QString& caption
     return edit;
 }
 
+// The address help text in a fixed-pitch font, so that its padded addresses line up.
+QString helpTooltip() {
+    QString text = QString::fromStdString(AddressHelpText()).toHtmlEscaped();
+    text.replace("\r\n", "\n");
+    return "<pre style=\"font-family: 'WenQuanYi Micro Hei Mono', monospace;\">" + text + "</pre>";
+}
+
 // Rounds halves to the even neighbour.
 int roundHalfEven(double value) {
     return static_cast<int>(std::nearbyint(value));
@@ -125,6 +134,8 @@ TMainForm::TMainForm(std::string programFolder, QWidget* parent)
     LoginButton->move(roundHalfEven((width() - LoginButton->width()) / 2.0),
                       roundHalfEven((TabSheet1->height() - LoginButton->height()) / 2.0));
     setListHeight();
+    TBURLEdit->setToolTip(helpTooltip());
+    wireJobs();
     Dovrik(QString::fromUtf8("欢迎您的使用！"));
     m_built = true;
     qApp->installEventFilter(this);
@@ -476,13 +487,13 @@ void TMainForm::Label12Click() {
     ENCODERComboBox->setCurrentIndex(0);
     ImageTrackBar->setValue(90);
     AutoDeleteCheckBox->setChecked(true);
-    QString folder = fromStd(StripTrailingBackslash(toStd(ImageSaveDir->currentText()))) + "/DPicture";
+    QString folder = fromStd(DownloadFolder(toStd(ImageSaveDir->currentText())));
     TagDirLabeledEdit->setText(folder);
     OutLabeledEdit->setText(folder);
 }
 
 void TMainForm::ImageSaveDirChange(const QString& text) {
-    TagDirLabeledEdit->setText(fromStd(StripTrailingBackslash(toStd(text))) + "/DPicture");
+    TagDirLabeledEdit->setText(fromStd(DownloadFolder(toStd(text))));
 }
 
 void TMainForm::chooseFolder(QLineEdit* box) {
@@ -502,12 +513,12 @@ void TMainForm::SpeedButton7Click() {
         return;
     folder = QDir::toNativeSeparators(folder);
     ImageSaveDir->setEditText(folder);
-    TagDirLabeledEdit->setText(fromStd(StripTrailingBackslash(toStd(folder))) + "/DPicture");
+    TagDirLabeledEdit->setText(fromStd(DownloadFolder(toStd(folder))));
 }
 
 void TMainForm::SpeedButton8Click() {
     QString folder = ImageSaveDir->currentText();
-    QString pictures = folder + "/DPicture";
+    QString pictures = fromStd(toStd(folder) + kPathSeparator + "DPicture");
     openFolder(QFileInfo(pictures).isDir() ? pictures : folder);
 }
 
@@ -529,7 +540,7 @@ void TMainForm::HandleDroppedFolder(QObject* target, const QMimeData* data) {
     path = QDir::toNativeSeparators(path);
     if (target == ImageSaveDir || target == ImageSaveDir->lineEdit()) {
         ImageSaveDir->setEditText(path);
-        TagDirLabeledEdit->setText(path + "/DPicture");
+        TagDirLabeledEdit->setText(fromStd(toStd(path) + kPathSeparator + "DPicture")); // no separator removed
     } else if (target == TagDirLabeledEdit) {
         TagDirLabeledEdit->setText(path);
     } else if (target == OutLabeledEdit) {
@@ -544,8 +555,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         return true;
     if (watched == qApp || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
         return QWidget::eventFilter(watched, event);
-    if (folderDrop(watched, event) || dragWindow(watched, event))
+    if (folderDrop(watched, event) || dragWindow(watched, event) || digitKeyFilter(watched, event))
         return true;
+    if (event->type() == QEvent::Enter && watched == TBURLEdit)
+        TBURLEditMouseEnter();
     if (event->type() == QEvent::MouseButtonDblClick) {
         for (QLineEdit* box : {TBURLEdit, TagDirLabeledEdit, OutLabeledEdit, ImageSaveDir->lineEdit()}) {
             if (watched == box) {

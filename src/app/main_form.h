@@ -1,5 +1,9 @@
 #pragma once
 
+#include "download_start_port.h"
+#include "http_client.h"
+#include "list_command_port.h"
+#include "picture_fetcher.h"
 #include "picture_list_model.h"
 #include "settings_file.h"
 
@@ -31,7 +35,7 @@ class UiBridge;
 // panel and the picture list, and the bottom bar with the status line. It owns all state of the running
 // program and hands every job a port that reaches it only through its UiBridge.
 // Usage: TMainForm form(programFolder); form.show(); closing it writes the settings (unless told not to).
-class TMainForm : public QWidget {
+class TMainForm : public QWidget, public DownloadStartPort, public ListCommandPort {
     Q_OBJECT
 public:
     // programFolder ends with a separator; Config.ini lies in it.
@@ -55,8 +59,31 @@ public:
     PictureListModel& pictureList() { return *m_model; }
     int siteCode() const { return m_siteCode; }
 
+    // What the ports hand over, on the user-interface thread.
+    void showStatus(const std::string& text) override;
+    void showMessage(const std::string& text) override;
+    void openAddress(const std::string& address) override;
+    void setClipboardText(const std::string& text) override;
+    void setDownloadEnabled(bool enabled) override;
+    // The running download's own call: it enables the button as it ends.
+    void downloadJobEnabled(bool enabled);
+    void openFolder(const QString& folder);
+
+    // Where jobs connect to; tests point it at their local servers.
+    void setTransport(TransportTemplate transport) { m_transport = std::move(transport); }
+    const TransportTemplate& transport() const { return m_transport; }
+    // What the download fetches its pictures with; tests may give their own.
+    void setPictureFetcherFactory(PictureFetcherFactory factory) { m_fetcherFactory = std::move(factory); }
+
     // Handlers, public so that tests can drive them as the controls do.
     void LoginButtonClick();
+    void TBURLEditMouseEnter();
+    void OKSpeedButtonClick();
+    void DownSpeedButtonClick();
+    void PhoneSpeedButtonClick();
+    void N1Click();
+    void N2Click();
+    void N3Click();
     void SpeedButton3Click();
     void Label12Click();
     void HandleDroppedFolder(QObject* target, const QMimeData* data);
@@ -128,7 +155,10 @@ private:
     static QString desktopFolder();
     QToolButton* flatButton(QWidget* parent, const QString& icon, const QString& hint, QRect geometry);
     void chooseFolder(QLineEdit* box);
-    void openFolder(const QString& folder);
+    void wireJobs();
+    int selectedRow() const;
+    bool digitKeyFilter(QObject* watched, QEvent* event);
+    void PhoneWComboBoxChange(int chosenEntry);
     void SpeedButton7Click();
     void SpeedButton8Click();
     void SpeedButton12Click();
@@ -140,6 +170,9 @@ private:
 
     std::string m_programFolder;
     bool m_built = false;
+    bool m_downloadRunning = false;
+    TransportTemplate m_transport;
+    PictureFetcherFactory m_fetcherFactory;
     bool m_writesSettings = true;
     int m_siteCode = 0;
     QPoint m_pressPoint;

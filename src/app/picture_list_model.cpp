@@ -60,6 +60,24 @@ void PictureListModel::clear() {
     endResetModel();
 }
 
+PictureList& PictureListModel::editableList() {
+    flush();
+    return m_list;
+}
+
+void PictureListModel::statusesChanged() {
+    if (m_shown > 0)
+        Q_EMIT dataChanged(index(0, 2), index(m_shown - 1, 2));
+}
+
+void PictureListModel::editRows(const std::function<void(PictureList&)>& edit) {
+    beginResetModel();
+    m_batch.stop();
+    edit(m_list);
+    m_shown = m_list.count();
+    endResetModel();
+}
+
 const PictureRow* PictureListModel::rowAt(int index) const {
     if (index < 0 || index >= m_list.count())
         return nullptr;

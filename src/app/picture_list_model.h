@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 
 namespace vorla {
 
@@ -28,6 +29,12 @@ public:
     void flush();
 
     const PictureRow* rowAt(int index) const;
+
+    // For a core function that changes statuses in place: then statusesChanged() shows them.
+    PictureList& editableList();
+    void statusesChanged();
+    // For a core function that adds or removes rows: the view shows the list anew afterwards.
+    void editRows(const std::function<void(PictureList&)>& edit);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -1,10 +1,12 @@
 #include "settings_file.h"
 
+#include "download_folder.h"
+#include "phone_panel.h"
+
 // UTF-8 in, UTF-8 out: the narrow interface needs no conversion library.
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>
 
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 
@@ -42,7 +44,7 @@ public:
         const char* value = m_ini.GetValue(kSection, key, nullptr);
         if (!value)
             return fallback;
-        std::optional<int> number = readInteger(value);
+        std::optional<int> number = parsePanelInteger(value);
         return number ? *number != 0 : fallback;
     }
 
@@ -51,43 +53,10 @@ private:
 };
 
 std::string integerText(const std::string& text, int fallback) {
-    return std::to_string(readInteger(text).value_or(fallback));
+    return std::to_string(parsePanelInteger(text).value_or(fallback));
 }
 
 } // namespace
-
-std::string StripTrailingBackslash(const std::string& text) {
-    if (!text.empty() && text.back() == std::filesystem::path::preferred_separator)
-        return text.substr(0, text.size() - 1);
-    return text;
-}
-
-std::optional<int> readInteger(const std::string& text) {
-    std::string_view rest(text);
-    bool negative = false;
-    if (!rest.empty() && (rest.front() == '-' || rest.front() == '+')) {
-        negative = rest.front() == '-';
-        rest.remove_prefix(1);
-    }
-    int base = 10;
-    if (rest.starts_with("0x") || rest.starts_with("0X")) {
-        base = 16;
-        rest.remove_prefix(2);
-    } else if (rest.starts_with("$")) {
-        base = 16;
-        rest.remove_prefix(1);
-    }
-    if (rest.empty() || rest.front() == '-' || rest.front() == '+')
-        return std::nullopt;
-    long long value = 0;
-    auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value, base);
-    if (error != std::errc() || end != rest.data() + rest.size())
-        return std::nullopt;
-    value = negative ? -value : value;
-    if (value < INT32_MIN || value > INT32_MAX)
-        return std::nullopt;
-    return static_cast<int>(value);
-}
 
 SettingsFile::SettingsFile(std::string programFolder)
     : m_programFolder(std::move(programFolder)), m_path(m_programFolder + "Config.ini") {}
@@ -109,7 +78,7 @@ Settings SettingsFile::load() const {
     s.imageSaveDir = StripTrailingBackslash(read.text("ImageSaveDir", m_programFolder));
     if (!isFolder(s.imageSaveDir))
         s.imageSaveDir = StripTrailingBackslash(m_programFolder);
-    std::string downloadFolder = StripTrailingBackslash(s.imageSaveDir) + "/DPicture";
+    std::string downloadFolder = DownloadFolder(s.imageSaveDir);
     s.dirTag = read.text("DirTag", downloadFolder);
     s.dirOut = read.text("DirOut", downloadFolder);
     return s;

@@ -20,13 +20,6 @@ struct Settings {
     std::string dirOut;       // conversion output folder
 };
 
-// Removes one trailing path separator, if there is one.
-std::string StripTrailingBackslash(const std::string& text);
-
-// Reads a whole integer as the settings file writes it: optional sign, then decimal digits, or hexadecimal
-// digits after "0x" or "$". Nothing else may stand in the text. Empty when the text is no 32-bit integer.
-std::optional<int> readInteger(const std::string& text);
-
 // Config.ini in the program folder, section "Vorla". Read once when the window is made, written once when it
 // closes. Keys and sections it does not know are kept as they are in the file.
 // Usage: SettingsFile file(programFolder); Settings s = file.load(); ... file.save(s) (empty result: written).
