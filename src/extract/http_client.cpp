@@ -19,7 +19,8 @@ using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
 
 constexpr long kMaxRedirects = 15;
-constexpr long kCachedConnections = 5; // libcurl's own default
+constexpr long kCachedConnections = 5;    // libcurl's own default
+constexpr long kConnectTimeoutMs = 30000; // connection and TLS set-up; libcurl's own 300 s would look frozen
 
 void append(HeaderList& list, const std::string& line) {
     curl_slist* grown = curl_slist_append(list.get(), line.c_str());
@@ -130,6 +131,7 @@ void HttpClient::Impl::setUp(const TransportTemplate& transport) {
     // Addresses come from pages and users: only web addresses may be fetched, and no proxy from the environment.
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_PROXY, "");
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
 
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Impl::onBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, this);

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace vorla;
@@ -319,4 +321,36 @@ TEST(CookieJar, OutlivedByAClientThatUsesIt) {
     EXPECT_FALSE(client.get(server.url("/set"), body));
     EXPECT_FALSE(client.get(server.url("/set"), body));
     EXPECT_EQ(server.requests().back().header("Cookie"), "a=1");
+}
+
+TEST(CookieJar, TakesCookiesFromClientsOnSeveralThreadsAtOnce) {
+    TestServer server;
+    for (int t = 0; t < 4; ++t) {
+        const std::string name = "t" + std::to_string(t);
+        server.serveBytes("/" + name, name, "text/html", {{"Set-Cookie", name + "=1; Path=/"}});
+    }
+    server.serveBytes("/show", "show");
+    CookieJar jar;
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            HttpClient client(PageRequestProfile(), server.transport(), &jar);
+            std::string body;
+            for (int i = 0; i < 20; ++i) {
+                failures += client.get(server.url("/t" + std::to_string(t)), body) ? 1 : 0;
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(failures, 0);
+    HttpClient reader(PageRequestProfile(), server.transport(), &jar);
+    std::string body;
+    ASSERT_FALSE(reader.get(server.url("/show"), body));
+    const std::string cookies = server.requests().back().header("Cookie");
+    for (int t = 0; t < 4; ++t) {
+        EXPECT_NE(cookies.find("t" + std::to_string(t) + "=1"), std::string::npos) << cookies;
+    }
 }
