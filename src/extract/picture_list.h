@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vorla {
@@ -55,6 +56,7 @@ public:
 
 private:
     std::vector<PictureRow> m_rows;
+    std::unordered_map<std::string, int> m_addressCount; // rows per address, for a duplicate test in constant time
     RowId m_nextId = 1;
 };
 

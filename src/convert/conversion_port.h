@@ -1,0 +1,21 @@
+#pragma once
+
+#include "picture_list.h" // PortClosed
+
+#include <string>
+
+namespace vorla {
+
+// The window as the conversion job sees it. Both calls are handed to the user-interface thread without
+// waiting, in the order the job makes them; a port whose window is gone drops them. A waiting call added
+// later throws PortClosed once the window is gone.
+class ConversionPort {
+public:
+    virtual ~ConversionPort() = default;
+    // Status line text, without the leading blank or the time (the window adds them).
+    virtual void showStatus(const std::string& text) = 0;
+    // Enables or disables the conversion button PhoneSpeedButton.
+    virtual void setConvertEnabled(bool enabled) = 0;
+};
+
+} // namespace vorla

@@ -1,0 +1,19 @@
+#include "imaging.h"
+
+#include <vips/vips8>
+
+namespace vorla {
+
+bool initImaging(const char* programPath) {
+    if (VIPS_INIT(programPath)) {
+        return false;
+    }
+    vips_cache_set_max(0);
+    return true;
+}
+
+ImagingThreadGuard::~ImagingThreadGuard() {
+    vips_thread_shutdown();
+}
+
+} // namespace vorla

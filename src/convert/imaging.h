@@ -1,0 +1,19 @@
+#pragma once
+
+namespace vorla {
+
+// Starts the imaging library once per process, before any thread uses it (the program's main, the test
+// environment). Returns false when it cannot start. Operation caching is switched off: a picture file that
+// changes between two conversions must be read afresh.
+bool initImaging(const char* programPath);
+
+// Frees the imaging library's per-thread state when a worker thread that used it ends.
+class ImagingThreadGuard {
+public:
+    ImagingThreadGuard() = default;
+    ~ImagingThreadGuard();
+    ImagingThreadGuard(const ImagingThreadGuard&) = delete;
+    ImagingThreadGuard& operator=(const ImagingThreadGuard&) = delete;
+};
+
+} // namespace vorla

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace vorla {
+
+// Snapshot of the conversion panel, taken on the user-interface thread when the button is pressed. The job
+// works from it alone; changes on the panel while it runs apply to the next job.
+struct PhoneJobSettings {
+    std::string inputFolder;              // TagDirLabeledEdit, trimmed (trimPanelText)
+    std::string outputFolder;             // OutLabeledEdit, trimmed (trimPanelText)
+    std::string widthText;                // PhoneWComboBox, untrimmed
+    std::string heightText;               // PicHeightEdit, untrimmed
+    std::string outputExtension = ".jpg"; // ENCODERComboBox
+    int quality = 90;                     // ImageTrackBar, 0 to 100
+    bool leaveOutMainAndColour = false;   // NoSkuCheckBox
+    bool clean = true;                    // AutoDeleteCheckBox
+};
+
+} // namespace vorla

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vorla {
+
+// Encoder of the phone pictures.
+enum class PhoneFormat { Jpeg, Tiff, Gif, Png };
+
+// Job-wide values of every output: where it goes, under which extension, and how it is encoded.
+struct PhoneOutput {
+    std::string folder;    // UTF-8 path of the output folder
+    std::string extension; // appended to every output name, e.g. ".jpg"
+    PhoneFormat format = PhoneFormat::Jpeg;
+    int quality = 90; // JPEG quality, 0 to 100
+};
+
+// Why one picture could not be converted. Strips written before the failure stay.
+class PhoneConversionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The most memory one decoded source or one scaled picture may take; a larger one fails like a canvas that
+// cannot be made, so a picture bomb costs one skipped file.
+inline constexpr std::int64_t kPhonePictureMemoryLimit = std::int64_t{1} << 30;
+
+// Height of a source H0 tall and W0 wide scaled to `width`: the ratio width / W0 and then H0 times it, each
+// rounded to extended precision, truncated toward zero. Kept in this one function for other platforms.
+std::int64_t PhoneScaledHeight(std::int64_t sourceWidth, std::int64_t sourceHeight, std::int64_t width);
+
+// The file name without its folder and without its extension (from the last "." of the name).
+std::string FileBaseName(std::string_view path);
+
+// Turns one source picture into its phone version: scaled to `width`, cut into strips of `maxHeight` rows when
+// taller, and written as "Phone_" + base name [+ "-" + strip number] + extension into the output folder.
+// A source one pixel tall writes nothing. Any other failure throws PhoneConversionError.
+void ConvertPhonePicture(const std::string& sourcePath, int width, int maxHeight, const PhoneOutput& output);
+
+} // namespace vorla

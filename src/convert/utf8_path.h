@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace vorla {
+
+// Paths travel through the core as UTF-8 texts; these two turn them into file-system paths and back, so the
+// same code reads wide-character paths on Windows.
+std::filesystem::path pathFromUtf8(std::string_view text);
+std::string utf8FromPath(const std::filesystem::path& path);
+
+} // namespace vorla

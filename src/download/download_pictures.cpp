@@ -1,0 +1,77 @@
+#include "download_pictures.h"
+
+#include "picture_file_name.h"
+#include "save_picture_file.h"
+
+#include <memory>
+
+namespace vorla {
+
+namespace {
+
+// Fetches and saves one picture; the buffer is the job's one reply buffer and is left empty.
+bool fetchAndSave(const PictureRow& row, const std::string& folder, int width, PictureFetcher* fetcher,
+                  std::string& buffer) {
+    bool saved = false;
+    try {
+        const auto name = DownloadFileName(row.caption, row.kind, row.address, width);
+        // Only a complete reply with a success status and at least one byte becomes a file.
+        if (fetcher && name && !fetcher->get(row.address, buffer) && !buffer.empty())
+            saved = SavePictureFile(folder, *name, buffer);
+    } catch (...) {
+        saved = false;
+    }
+    buffer.clear();
+    return saved;
+}
+
+std::unique_ptr<PictureFetcher> makeFetcherOrNone(const PictureFetcherFactory& makeFetcher) {
+    try {
+        return makeFetcher ? makeFetcher() : nullptr;
+    } catch (...) {
+        return nullptr; // every request of the job then fails
+    }
+}
+
+void runRows(const DownloadRequest& request, DownloadPort& port, const PictureFetcherFactory& makeFetcher) {
+    const std::unique_ptr<PictureFetcher> fetcher = makeFetcherOrNone(makeFetcher);
+    const int width = DecimalDigits(request.rows.size());
+    std::string buffer;
+    for (const PictureRow& row : request.rows) {
+        if (row.kind == PictureKind::ProductVideo) {
+            port.setRowStatus(row.id, kStatusVideo);
+            continue;
+        }
+        if (!port.rowExists(row.id))
+            continue;
+        port.showStatus("正在下载第 " + row.caption + " 张原图");
+        const bool saved = fetchAndSave(row, request.folder, width, fetcher.get(), buffer);
+        port.setRowStatus(row.id, saved ? kStatusSaved : kStatusFailed);
+    }
+}
+
+void finish(const DownloadRequest& request, DownloadPort& port) {
+    port.showStatus(kDownloadFinishedText);
+    port.setDownloadEnabled(true);
+    if (port.readOpenFolderOption())
+        port.openFolder(request.folder);
+}
+
+} // namespace
+
+void DownloadPictures(const DownloadRequest& request, DownloadPort& port, const PictureFetcherFactory& makeFetcher) {
+    try {
+        runRows(request, port, makeFetcher);
+        finish(request, port);
+    } catch (const PortClosed&) {
+        // The window is gone: nobody is left to tell.
+    } catch (...) {
+        // Anything else still ends the job the normal way, so the download button comes back.
+        try {
+            finish(request, port);
+        } catch (...) {
+        }
+    }
+}
+
+} // namespace vorla

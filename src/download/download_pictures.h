@@ -1,0 +1,27 @@
+#pragma once
+
+#include "download_port.h"
+#include "picture_fetcher.h"
+#include "picture_list.h"
+
+#include <string>
+#include <vector>
+
+namespace vorla {
+
+inline constexpr const char* kDownloadFinishedText = "图片下载完毕！";
+
+// What a download works from, fixed when it starts: the job's own copy of DownloadFolder and the rows that were
+// in the picture list then, in list order (identity, caption, address and kind are used).
+struct DownloadRequest {
+    std::string folder;
+    std::vector<PictureRow> rows;
+};
+
+// The download job: fetches every row of the request one after the other with one fetcher, saves each picture
+// into the folder and marks the row "√", "×" or (video rows, never fetched) "...". A row that has left the list
+// before its turn is passed over. Ends with "图片下载完毕！", enables the download button and opens the folder
+// when DownLstCheckBox is ticked. Runs on the calling thread and lets no exception out; a closed port ends it.
+void DownloadPictures(const DownloadRequest& request, DownloadPort& port, const PictureFetcherFactory& makeFetcher);
+
+} // namespace vorla

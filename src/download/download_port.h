@@ -1,0 +1,33 @@
+#pragma once
+
+#include "picture_list.h"
+
+#include <string>
+
+namespace vorla {
+
+// The window as a running download job sees it. Calls that return void are handed over without waiting; calls
+// that return a value wait for the user-interface thread. All of them keep the order the job made them in. A port
+// whose window is gone drops void calls and throws PortClosed from the waiting ones.
+//
+// While a download runs the download button stays disabled: the job calls setDownloadEnabled(true) as its last
+// call but one (only openFolder may follow), and the window keeps the button disabled until that call arrives.
+class DownloadPort {
+public:
+    virtual ~DownloadPort() = default;
+
+    // True while the row with this identity is still in the picture list.
+    virtual bool rowExists(RowId id) = 0;
+    // Sets the row's status mark when the row still exists; returns whether it did.
+    virtual bool setRowStatus(RowId id, const std::string& status) = 0;
+    // Whether DownLstCheckBox ("下载完后自动打开文件夹") is ticked now.
+    virtual bool readOpenFolderOption() = 0;
+
+    // Status line text, without the leading blank or the time (the window adds them).
+    virtual void showStatus(const std::string& text) = 0;
+    virtual void setDownloadEnabled(bool enabled) = 0;
+    // Opens the folder in the desktop's file manager.
+    virtual void openFolder(const std::string& folder) = 0;
+};
+
+} // namespace vorla

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "http_client.h"
+#include "picture_fetcher.h"
+
+namespace vorla {
+
+// The picture fetcher of a real download: one HttpClient with PictureRequestProfile (redirects fail, connections
+// to the same host stay open) over the window's transport template.
+class HttpPictureFetcher : public PictureFetcher {
+public:
+    explicit HttpPictureFetcher(const TransportTemplate& transport);
+    std::optional<HttpFailure> get(const std::string& address, std::string& body) override;
+
+    // The factory the window hands to StartDownload; it keeps its own copy of the template.
+    static PictureFetcherFactory factory(TransportTemplate transport);
+
+private:
+    HttpClient m_client;
+};
+
+} // namespace vorla

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "http_client.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vorla {
+
+// What the download job fetches its pictures with. One fetcher serves every row of one job, on the job's thread,
+// and keeps its connections open between rows. HttpPictureFetcher is the real one; tests give their own.
+class PictureFetcher {
+public:
+    virtual ~PictureFetcher() = default;
+    // GETs the address into body (emptied first). Nothing on a complete reply with a success status; the failure
+    // otherwise, and then body must not be used.
+    virtual std::optional<HttpFailure> get(const std::string& address, std::string& body) = 0;
+};
+
+// Makes the fetcher of one job; called once, on the job's own thread.
+using PictureFetcherFactory = std::function<std::unique_ptr<PictureFetcher>()>;
+
+} // namespace vorla

@@ -1,0 +1,112 @@
+#include "description_address.h"
+
+#include "site_hosts.h"
+#include "text_util.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace vorla {
+
+namespace {
+
+// Where a site's description address stands in its product page.
+struct DescriptionAnchor {
+    SiteCode site;
+    std::vector<std::string> anchors; // tried in order; the first that occurs counts
+    enum class Begin { AtAnchor, AfterAnchor, TwoAfterAnchor } begin;
+    char endChar;
+    std::string_view prefix;
+    bool unescapeSlashes; // eBay writes its slashes script-escaped
+};
+
+const std::vector<DescriptionAnchor>& descriptionAnchors() {
+    using Begin = DescriptionAnchor::Begin;
+    static const std::vector<DescriptionAnchor> anchors = [] {
+        std::string taobaoCdn = "//" + std::string(hosts::kTaobaoDescriptionCdn);
+        std::string alibabaCdn = "//" + std::string(hosts::kAlibabaDescriptionCdn);
+        return std::vector<DescriptionAnchor>{
+            {kSiteAliExpress, {"descUrl=\""}, Begin::AfterAnchor, '"', "http:", false},
+            {kSiteTmall, {taobaoCdn, alibabaCdn}, Begin::AtAnchor, '"', "http:", false},
+            {kSiteTaobao, {taobaoCdn, alibabaCdn}, Begin::AtAnchor, '\'', "http:", false},
+            {kSite1688, {"data-tfs-url=\""}, Begin::AfterAnchor, '"', "", false},
+            {kSiteDHgate, {"data-url=\""}, Begin::AfterAnchor, '"', "", false},
+            {kSiteJD, {"desc:"}, Begin::TwoAfterAnchor, '\'', "http:", false},
+            {kSiteGome, {"htmlHref:\""}, Begin::AfterAnchor, '"', "", false},
+            {kSiteEbay, {"descUrl\":\""}, Begin::AfterAnchor, '"', "", true},
+        };
+    }();
+    return anchors;
+}
+
+// Hosts whose description data is built from the item id of the page address.
+std::string_view itemDataHost(SiteCode site) {
+    if (site == kSiteMeilishuo)
+        return hosts::kMeilishuoItem;
+    if (site == kSiteMogujie)
+        return hosts::kMogujieShop;
+    return {};
+}
+
+std::string fromItemId(std::string_view host, std::string_view pageAddress) {
+    constexpr std::string_view kIdMarker = "detail/";
+    std::size_t at = pageAddress.find(kIdMarker);
+    if (at == std::string_view::npos)
+        return {};
+    std::string_view id = text::firstChars(pageAddress.substr(at + kIdMarker.size()), 7);
+    return "http://" + std::string(host) + "/ajax/mgj.pc.detailinfo/v1?itemId=" + std::string(id);
+}
+
+std::string fromAnchor(const DescriptionAnchor& rule, std::string_view page) {
+    std::size_t at = std::string_view::npos;
+    std::string_view anchor;
+    for (const std::string& candidate : rule.anchors) {
+        at = page.find(candidate);
+        anchor = candidate;
+        if (at != std::string_view::npos)
+            break;
+    }
+    if (at == std::string_view::npos)
+        return {};
+    std::size_t begin = at;
+    if (rule.begin != DescriptionAnchor::Begin::AtAnchor)
+        begin += anchor.size();
+    if (rule.begin == DescriptionAnchor::Begin::TwoAfterAnchor)
+        begin = text::advanceChars(page, begin, 2);
+    std::string_view rest = page.substr(begin);
+    std::size_t end = rest.find(rule.endChar);
+    std::string result(rule.prefix);
+    if (end != std::string_view::npos)
+        result.append(rest.substr(0, end));
+    if (rule.unescapeSlashes) {
+        text::replaceAll(result, "u002F", "", true);
+        std::replace(result.begin(), result.end(), '\\', '/');
+    }
+    return result;
+}
+
+} // namespace
+
+std::string FindDescriptionAddress(std::string_view pageText, SiteCode site, std::string_view pageAddress) {
+    std::string result;
+    if (std::string_view host = itemDataHost(site); !host.empty()) {
+        result = fromItemId(host, pageAddress);
+    } else {
+        const auto& rules = descriptionAnchors();
+        auto rule = std::find_if(rules.begin(), rules.end(), [site](const auto& r) { return r.site == site; });
+        if (rule != rules.end())
+            result = fromAnchor(*rule, pageText);
+    }
+    if (text::longerThan(result, kLongestDescriptionAddress))
+        return {};
+    return result;
+}
+
+std::string UnescapeScriptSlashes(std::string_view text) {
+    std::string result(text);
+    text::replaceAll(result, "\\u002F", "/");
+    text::replaceAll(result, "\\u003A", ":");
+    return result;
+}
+
+} // namespace vorla

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "site_code.h"
+
+#include <string>
+#include <string_view>
+
+namespace vorla {
+
+// Turns a raw token cut out of a page into a full picture address, or rejects it with the empty text: restores
+// the scheme the start token consumed ("//" becomes "https://", ":/" becomes "http:/"), cuts at the first "?"
+// and then at the first ")", drops one "_.webp" rendition suffix, then applies the site's own fix-ups and junk
+// tests. Never fails; keeps no state.
+std::string NormalisePictureAddress(std::string_view token, SiteCode site);
+
+} // namespace vorla

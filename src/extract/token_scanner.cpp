@@ -1,0 +1,103 @@
+#include "token_scanner.h"
+
+#include "picture_address.h"
+#include "site_hosts.h"
+#include "text_util.h"
+
+namespace vorla {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// The part of the text a rule scans; empty when the section is missing or never closes.
+std::string_view sectionOf(std::string_view text, std::string_view sectionStart, std::string_view sectionEnd) {
+    if (sectionStart == kWholeText)
+        return text;
+    std::size_t start = text.find(sectionStart);
+    if (start == npos || sectionEnd.empty())
+        return {};
+    text.remove_prefix(start + sectionStart.size());
+    std::size_t end = text.find(sectionEnd);
+    return end == npos ? std::string_view{} : text.substr(0, end);
+}
+
+// Finds the first occurrence at or after a position, remembering the last answer. Positions asked for only
+// grow, and an occurrence found from an earlier position is still the first one from any later position up to
+// it, so the text is read once in all.
+class ForwardFinder {
+public:
+    ForwardFinder(std::string_view text, std::string_view needle, bool anyOf)
+        : m_text(text), m_needle(needle), m_anyOf(anyOf) {}
+
+    std::size_t from(std::size_t pos) {
+        if (!m_known || (m_found != npos && m_found < pos)) {
+            m_found = m_anyOf ? m_text.find_first_of(m_needle, pos) : m_text.find(m_needle, pos);
+            m_known = true;
+        }
+        return m_found;
+    }
+
+private:
+    std::string_view m_text;
+    std::string_view m_needle;
+    bool m_anyOf;
+    bool m_known = false;
+    std::size_t m_found = npos;
+};
+
+// The address stored for a candidate: JD and Vancl complete some of theirs.
+std::string storedAddress(std::string candidate, PictureKind kind, SiteCode site) {
+    if (site == kSiteJD && kind == PictureKind::MainPicture)
+        return "http://" + std::string(hosts::kJDPictureServer) + "/imgzone/" + candidate;
+    if (site == kSiteVancl && kind == PictureKind::MainPicture)
+        return NormalisePictureAddress(candidate, site);
+    // JD's description token "//img" consumed the beginning of the picture host.
+    if (site == kSiteJD && kind == PictureKind::DescriptionPicture)
+        return "http://img" + NormalisePictureAddress(candidate, site);
+    return candidate;
+}
+
+void appendIgnoringFailure(PictureListPort& list, PictureKind kind, const std::string& address) {
+    try {
+        list.appendIfNew(kind, address);
+    } catch (const PortClosed&) {
+        throw;
+    } catch (...) {
+        // A row that cannot be added is left out; the scan goes on.
+    }
+}
+
+} // namespace
+
+void ScanPictureTokens(PictureListPort& list, std::string_view text, std::string_view startToken,
+                       std::string_view endToken, std::string_view sectionStart, std::string_view sectionEnd,
+                       PictureKind kind, ScanMode mode, SiteCode site) {
+    if (startToken.empty() || endToken.empty())
+        return;
+    std::string_view work = sectionOf(text, sectionStart, sectionEnd);
+    ForwardFinder ends(work, endToken, false);
+    ForwardFinder cuts(work, "?)", true); // the normaliser keeps only what precedes these
+    for (std::size_t start = work.find(startToken); start != npos; start = work.find(startToken, start)) {
+        start += startToken.size();
+        std::size_t end = ends.from(start);
+        // Without an end token every later token is empty too: nothing more can be listed.
+        if (end == npos)
+            return;
+        std::size_t kept = std::min(end, cuts.from(start));
+        if (kept - start > kLongestAddressBytes)
+            continue;
+        std::string candidate = NormalisePictureAddress(work.substr(start, kept - start), site);
+        if (mode == ScanMode::NormaliseAndCut)
+            candidate.resize(CutAtLastUnderscore(candidate).size());
+        if (text::isBlank(candidate))
+            continue;
+        appendIgnoringFailure(list, kind, storedAddress(std::move(candidate), kind, site));
+    }
+}
+
+std::string_view CutAtLastUnderscore(std::string_view address) {
+    return address.substr(0, address.rfind('_'));
+}
+
+} // namespace vorla

@@ -1,0 +1,338 @@
+#include "phone_picture.h"
+
+#include "picture_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <vector>
+
+using namespace vorla;
+using namespace vorla::test;
+using vips::VImage;
+
+namespace {
+
+struct Size {
+    int width;
+    int height;
+    bool operator==(const Size&) const = default;
+};
+
+// Names of the files in a folder, sorted.
+std::vector<std::string> filesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+PhoneOutput outputTo(const TempFolder& folder, PhoneFormat format = PhoneFormat::Jpeg,
+                     const std::string& extension = ".jpg") {
+    return PhoneOutput{folder.path().string(), extension, format, 90};
+}
+
+std::uint32_t crc32(const std::string& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+std::string bigEndian(std::uint32_t value) {
+    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+}
+
+std::string pngChunk(const std::string& type, const std::string& data) {
+    return bigEndian(static_cast<std::uint32_t>(data.size())) + type + data + bigEndian(crc32(type + data));
+}
+
+// A few hundred bytes that declare a huge RGB picture: the header promises far more than the data holds.
+void writePngBomb(const std::string& path, std::uint32_t width, std::uint32_t height) {
+    const std::string header = bigEndian(width) + bigEndian(height) + std::string("\x08\x02\x00\x00\x00", 5);
+    const std::string idat("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9); // one zero byte, deflated
+    std::ofstream(path, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n", 8) << pngChunk("IHDR", header)
+                                          << pngChunk("IDAT", idat) << pngChunk("IEND", "");
+}
+
+} // namespace
+
+TEST(PhoneScaledHeight, RoundsRatioAndProductToExtendedPrecisionThenTruncates) {
+    struct Case {
+        std::int64_t sourceWidth, sourceHeight, width, expected;
+    };
+    const Case cases[] = {
+        {21, 21, 480, 479},     // the rounded ratio times 21 falls just below 480
+        {29, 29, 480, 479},     //
+        {11, 11, 480, 480},     // double precision would give 479 here
+        {19, 323, 480, 8159},   // and 8160 here
+        {480, 960, 480, 960},   // exactly W wide keeps its height
+        {400, 1000, 800, 2000}, // enlarged
+        {790, 3000, 480, 1822}, // reduced
+        {5, 7, 0, 0},           {5, 7, -10, -14},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PhoneScaledHeight(c.sourceWidth, c.sourceHeight, c.width), c.expected)
+            << c.sourceWidth << " x " << c.sourceHeight << " at " << c.width;
+    }
+}
+
+TEST(FileBaseName, CutsFolderAndLastExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/in/a.b.png", "a.b"}, {"/in/sub/photo.jpg", "photo"}, {"/in/noext", "noext"}, {"/in/.hidden", ""},
+        {"/in.d/x", "x"},       {"/in/图片.gif", "图片"},
+    };
+    for (const auto& [path, base] : cases) {
+        EXPECT_EQ(FileBaseName(path), base) << path;
+    }
+}
+
+TEST(ConvertPhonePicture, GeometryGivesTheFixedOutputsAndSizes) {
+    struct Case {
+        int sourceWidth, sourceHeight, width, maxHeight;
+        std::vector<std::pair<std::string, Size>> outputs;
+    };
+    const Case cases[] = {
+        {480, 960, 480, 960, {{"Phone_s.png", {480, 960}}}},
+        {400,
+         1000,
+         800,
+         960,
+         {{"Phone_s-1.png", {800, 960}}, {"Phone_s-2.png", {800, 960}}, {"Phone_s-3.png", {800, 80}}}},
+        {240, 480, 480, 480, {{"Phone_s-1.png", {480, 480}}, {"Phone_s-2.png", {480, 480}}}},
+        {21, 21, 480, 960, {{"Phone_s.png", {480, 479}}}},
+        {960, 100, 480, 960, {{"Phone_s.png", {480, 50}}}},
+        {300, 1, 480, 960, {}},
+        {1, 1, 480, 960, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sourceWidth) + " x " + std::to_string(c.sourceHeight));
+        TempFolder in, out;
+        writePicture(gradient(c.sourceWidth, c.sourceHeight), in.file("s.png"));
+        ConvertPhonePicture(in.file("s.png"), c.width, c.maxHeight, outputTo(out, PhoneFormat::Png, ".png"));
+        std::vector<std::string> expectedNames;
+        for (const auto& [name, size] : c.outputs) {
+            expectedNames.push_back(name);
+            const VImage written = readPicture(out.file(name));
+            EXPECT_EQ((Size{written.width(), written.height()}), size) << name;
+        }
+        EXPECT_EQ(filesIn(out.path()), expectedNames);
+    }
+}
+
+TEST(ConvertPhonePicture, StripsAreCutFromOneScaledPicture) {
+    TempFolder in, out;
+    writePicture(gradient(100, 300), in.file("s.png"));
+    ConvertPhonePicture(in.file("s.png"), 100, 120, outputTo(out, PhoneFormat::Png, ".png"));
+    const VImage whole = gradient(100, 300);
+    const int tops[] = {0, 120, 240};
+    for (int strip = 1; strip <= 3; ++strip) {
+        const VImage written = readPicture(out.file("Phone_s-" + std::to_string(strip) + ".png"));
+        // Exactly W wide: the scale is 1, so each strip holds the source rows unchanged.
+        const VImage expected = whole.crop(0, tops[strip - 1], 100, written.height());
+        EXPECT_EQ((written - expected).abs().max(), 0.0) << strip;
+    }
+}
+
+TEST(ConvertPhonePicture, EachFormatIsWrittenAndReadsBack) {
+    struct Case {
+        PhoneFormat format;
+        const char* extension;
+        const char* loader;
+        int bands; // as read back
+    };
+    const Case cases[] = {
+        {PhoneFormat::Jpeg, ".jpg", "jpegload", 3}, {PhoneFormat::Tiff, ".tif", "tiffload", 4},
+        {PhoneFormat::Gif, ".gif", "gifload", 4},   {PhoneFormat::Png, ".png", "pngload", 4},
+        {PhoneFormat::Jpeg, ".bmp", "jpegload", 3}, // any other extension: JPEG under that name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extension);
+        TempFolder in, out;
+        writePicture(gradientWithHalfAlpha(40, 30), in.file("s.png"));
+        ConvertPhonePicture(in.file("s.png"), 80, 960, outputTo(out, c.format, c.extension));
+        const VImage written = readPicture(out.file(std::string("Phone_s") + c.extension));
+        EXPECT_EQ((Size{written.width(), written.height()}), (Size{80, 60}));
+        EXPECT_STREQ(written.get_string("vips-loader"), c.loader);
+        EXPECT_EQ(written.bands(), c.bands);
+    }
+}
+
+TEST(ConvertPhonePicture, TransparencyStaysInPngAndTurnsBlackInJpeg) {
+    TempFolder in, out;
+    writePicture(gradientWithHalfAlpha(40, 30), in.file("s.png"));
+    ConvertPhonePicture(in.file("s.png"), 80, 960, outputTo(out, PhoneFormat::Png, ".png"));
+    ConvertPhonePicture(in.file("s.png"), 80, 960, outputTo(out, PhoneFormat::Jpeg, ".jpg"));
+    const VImage png = readPicture(out.file("Phone_s.png"));
+    EXPECT_EQ(png.getpoint(10, 30), (std::vector<double>{0, 0, 0, 0})); // transparent black
+    EXPECT_EQ(png.getpoint(70, 30)[3], 255);
+    EXPECT_GT(png.getpoint(70, 30)[0], 150); // the gradient's red, not mixed with the transparent half
+    const VImage jpeg = readPicture(out.file("Phone_s.jpg"));
+    for (const double value : jpeg.getpoint(10, 30)) {
+        EXPECT_LT(value, 8);
+    }
+    EXPECT_GT(jpeg.getpoint(70, 30)[0], 150);
+}
+
+TEST(ConvertPhonePicture, JpegQualityIsUsedOverItsWholeRange) {
+    TempFolder in, out;
+    writePicture(gradient(200, 200) + (VImage::gaussnoise(200, 200) * 0.2), in.file("s.png"));
+    std::vector<std::uintmax_t> sizes;
+    for (const int quality : {0, 50, 100}) {
+        PhoneOutput output = outputTo(out);
+        output.extension = "-" + std::to_string(quality) + ".jpg";
+        output.quality = quality;
+        ConvertPhonePicture(in.file("s.png"), 200, 960, output);
+        sizes.push_back(std::filesystem::file_size(out.file("Phone_s" + output.extension)));
+    }
+    EXPECT_LT(sizes[0], sizes[1]);
+    EXPECT_LT(sizes[1], sizes[2]);
+}
+
+TEST(ConvertPhonePicture, EveryCommonSourceFormatDecodes) {
+    struct Case {
+        const char* name;
+        VImage picture;
+    };
+    const VImage rgb = gradient(60, 40);
+    const Case cases[] = {
+        {"s.jpg", rgb},
+        {"s.png", rgb},
+        {"s.gif", rgb},
+        {"s.tif", rgb},
+        {"s.bmp", rgb},
+        {"s.webp", rgb},
+        {"grey.png", rgb.colourspace(VIPS_INTERPRETATION_B_W)},
+        {"deep.png", rgb.colourspace(VIPS_INTERPRETATION_RGB16)},
+        {"cmyk.jpg", rgb.colourspace(VIPS_INTERPRETATION_CMYK)},
+        {"mislabelled.jpg.png", rgb}, // decoded by content, not by name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder in, out;
+        writePicture(c.picture, in.file(c.name));
+        ConvertPhonePicture(in.file(c.name), 30, 960, outputTo(out));
+        const VImage written = readPicture(out.file("Phone_" + FileBaseName(c.name) + ".jpg"));
+        EXPECT_EQ((Size{written.width(), written.height()}), (Size{30, 20}));
+        EXPECT_EQ(written.interpretation(),
+                  c.picture.bands() == 1 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB);
+    }
+}
+
+TEST(ConvertPhonePicture, MultiFrameGifGivesItsFirstFrame) {
+    TempFolder in, out;
+    const VImage red = (VImage::black(30, 20) + std::vector<double>{250, 0, 0}).cast(VIPS_FORMAT_UCHAR);
+    const VImage blue = (VImage::black(30, 20) + std::vector<double>{0, 0, 250}).cast(VIPS_FORMAT_UCHAR);
+    VImage frames = red.join(blue, VIPS_DIRECTION_VERTICAL).join(blue, VIPS_DIRECTION_VERTICAL).copy();
+    frames.set("page-height", 20);
+    writePicture(frames, in.file("anim.gif"));
+    ASSERT_EQ(VImage::new_from_file(in.file("anim.gif").c_str()).get_int("n-pages"), 3);
+
+    ConvertPhonePicture(in.file("anim.gif"), 30, 960, outputTo(out, PhoneFormat::Png, ".png"));
+    const VImage written = readPicture(out.file("Phone_anim.png"));
+    EXPECT_EQ((Size{written.width(), written.height()}), (Size{30, 20}));
+    EXPECT_GT(written.getpoint(15, 10)[0], 200);
+    EXPECT_LT(written.getpoint(15, 10)[2], 50);
+}
+
+TEST(ConvertPhonePicture, OrientationTagIsNeitherAppliedNorCopied) {
+    TempFolder in, out;
+    VImage picture = gradient(40, 20).copy();
+    picture.set("orientation", 6); // "rotate 90 degrees to show"
+    writePicture(picture, in.file("turned.jpg"));
+    ASSERT_EQ(VImage::new_from_file(in.file("turned.jpg").c_str()).get_int("orientation"), 6);
+
+    ConvertPhonePicture(in.file("turned.jpg"), 80, 960, outputTo(out));
+    const VImage written = readPicture(out.file("Phone_turned.jpg"));
+    EXPECT_EQ((Size{written.width(), written.height()}), (Size{80, 40}));
+    EXPECT_EQ(written.get_typeof("orientation"), 0);
+    EXPECT_EQ(written.get_typeof("exif-data"), 0);
+    EXPECT_GT(written.getpoint(78, 2)[0], 200); // red still grows to the right
+}
+
+TEST(ConvertPhonePicture, NonPicturesFailAndWriteNothing) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"notes.txt", "商品说明 plain text\n"},
+        {"matrix.txt", "2 2\n1 2\n3 4\n"}, // a data file the imaging library could read as numbers
+        {"empty.jpg", ""},
+        {"cut.png", "\x89PNG\r\n\x1a\n"},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        TempFolder in, out;
+        writeText(in.file(name), text);
+        EXPECT_THROW(ConvertPhonePicture(in.file(name), 480, 960, outputTo(out)), PhoneConversionError);
+        EXPECT_TRUE(filesIn(out.path()).empty());
+    }
+    TempFolder out;
+    EXPECT_THROW(ConvertPhonePicture(out.file("missing.png"), 480, 960, outputTo(out)), PhoneConversionError);
+}
+
+TEST(ConvertPhonePicture, PictureBombsFailWithoutTakingMemory) {
+    TempFolder in, out;
+    writePngBomb(in.file("declared.png"), 60000, 60000);     // 10 GB to decode
+    writePicture(gradient(1, 20000), in.file("thread.png")); // 480 x 9,600,000 once scaled
+    writePicture(gradient(10, 10), in.file("small.png"));
+    const std::pair<const char*, int> cases[] = {
+        {"declared.png", 480}, {"thread.png", 480}, {"small.png", 2000000000}, // a width no canvas can hold
+    };
+    for (const auto& [name, width] : cases) {
+        EXPECT_THROW(ConvertPhonePicture(in.file(name), width, 960, outputTo(out)), PhoneConversionError) << name;
+    }
+    EXPECT_TRUE(filesIn(out.path()).empty());
+}
+
+TEST(ConvertPhonePicture, SizesThatGiveNoCanvasFailBeforeWriting) {
+    const std::pair<int, int> cases[] = {{0, 960}, {-5, 960}, {480, 0}, {480, -960}};
+    for (const auto& [width, maxHeight] : cases) {
+        TempFolder in, out;
+        writePicture(gradient(48, 96), in.file("s.png"));
+        EXPECT_THROW(ConvertPhonePicture(in.file("s.png"), width, maxHeight, outputTo(out)), PhoneConversionError)
+            << width << " / " << maxHeight;
+        EXPECT_TRUE(filesIn(out.path()).empty());
+    }
+}
+
+TEST(ConvertPhonePicture, OutputNamesComeFromTheSourceName) {
+    struct Case {
+        const char* source;
+        int height; // 10 gives one output, 30 three strips
+        std::vector<std::string> outputs;
+    };
+    const Case cases[] = {
+        {"a.b.png", 30, {"Phone_a.b-1.jpg", "Phone_a.b-2.jpg", "Phone_a.b-3.jpg"}},
+        {"noext", 10, {"Phone_noext.jpg"}},
+        {".hidden", 10, {"Phone_.jpg"}},
+        {"shot[Q=5]", 10, {"Phone_shot[Q=5].jpg"}}, // brackets stay part of the name
+        {"详情 1.png", 10, {"Phone_详情 1.jpg"}},
+    };
+    for (const Case& c : cases) {
+        TempFolder in, out;
+        writePicture(gradient(10, c.height), in.file("s.png"));
+        std::filesystem::rename(in.file("s.png"), in.file(c.source));
+        ConvertPhonePicture(in.file(c.source), 10, 10, outputTo(out));
+        EXPECT_EQ(filesIn(out.path()), c.outputs) << c.source;
+    }
+}
+
+TEST(ConvertPhonePicture, FailedWriteKeepsEarlierStripsAndReplacesExistingFiles) {
+    TempFolder in, out;
+    writePicture(gradient(10, 30), in.file("s.png"));
+    writeText(out.file("Phone_s-1.jpg"), "old");
+    std::filesystem::create_directory(out.file("Phone_s-2.jpg")); // no file can be written there
+    EXPECT_THROW(ConvertPhonePicture(in.file("s.png"), 10, 10, outputTo(out)), PhoneConversionError);
+    EXPECT_EQ(readPicture(out.file("Phone_s-1.jpg")).height(), 10);
+    EXPECT_FALSE(std::filesystem::exists(out.file("Phone_s-3.jpg")));
+
+    PhoneOutput missingFolder = outputTo(out);
+    missingFolder.folder = out.file("gone");
+    EXPECT_THROW(ConvertPhonePicture(in.file("s.png"), 10, 10, missingFolder), PhoneConversionError);
+}

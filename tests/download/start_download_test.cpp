@@ -1,0 +1,86 @@
+#include "download_fakes.h"
+#include "start_download.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+using namespace vorla;
+using namespace vorla::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct StartRig {
+    TempFolder temp;
+    PictureList list;
+    FakeServer server;
+    FakeStartPort window;
+    std::shared_ptr<FakeDownloadPort> port = std::make_shared<FakeDownloadPort>(list);
+
+    DownloadStartResult start(const std::string& saveFolder) {
+        return StartDownload(saveFolder, list, window, port, server.factory());
+    }
+};
+
+} // namespace
+
+TEST(StartDownload, MissingSaveFolderShowsTheMessageAndDoesNothingElse) {
+    for (const char* name : {"missing", "file.txt", ""}) {
+        StartRig s;
+        writeFile(s.temp.path() / "file.txt", "x");
+        s.list.append(PictureKind::MainPicture, "https://img.alicdn.com/a.jpg");
+        const std::string saveFolder = *name ? (s.temp.path() / name).string() : "";
+        EXPECT_EQ(s.start(saveFolder), DownloadStartResult::SaveFolderMissing) << name;
+        EXPECT_EQ(s.window.events, std::vector<std::string>{"message:下载保存文件夹不存在，请按F1重新设置文件夹！"});
+        EXPECT_EQ(entryNames(s.temp.path()), std::set<std::string>{"file.txt"});
+        EXPECT_TRUE(s.port->eventsSnapshot().empty());
+    }
+}
+
+TEST(StartDownload, EmptyListShowsTheStatusTextAndTouchesNoFolder) {
+    StartRig s;
+    fs::create_directory(s.temp.path() / "DPicture");
+    writeFile(s.temp.path() / "DPicture" / "01.jpg", "old");
+    EXPECT_EQ(s.start(s.temp.str()), DownloadStartResult::ListEmpty);
+    EXPECT_EQ(s.window.events, std::vector<std::string>{"status:图片地址列表为空"});
+    EXPECT_EQ(entryNames(s.temp.path() / "DPicture"), std::set<std::string>{"01.jpg"});
+}
+
+TEST(StartDownload, EmptiesTheOldFolderResetsStatusesAndRunsTheJob) {
+    StartRig s;
+    const fs::path folder = s.temp.path() / "DPicture";
+    fs::create_directories(folder / "sub");
+    writeFile(folder / "01-主图.jpg", "old");
+    writeFile(folder / "sub" / "Phone_01-主图.jpg", "old");
+    s.list.append(PictureKind::MainPicture, "https://img.alicdn.com/a.jpg");
+    s.list.append(PictureKind::ProductVideo, "https://cloud.video.taobao.com/v.mp4");
+    s.list.setStatus(s.list.rows()[0].id, "×");
+    s.server.replies["https://img.alicdn.com/a.jpg"] = {"new", std::nullopt};
+
+    ASSERT_EQ(s.start(s.temp.str() + "/"), DownloadStartResult::Started);
+    EXPECT_EQ(s.window.events, std::vector<std::string>{"disable"});
+    ASSERT_TRUE(s.port->waitFor("enable"));
+
+    EXPECT_EQ(entryNames(folder), (std::set<std::string>{"1-主图.jpg", "sub"}));
+    EXPECT_TRUE(entryNames(folder / "sub").empty());
+    EXPECT_EQ(readFile(folder / "1-主图.jpg"), "new");
+    EXPECT_EQ(s.server.requests, std::vector<std::string>{"https://img.alicdn.com/a.jpg"});
+}
+
+TEST(StartDownload, CreatesAMissingDownloadFolderAndSetsEveryStatusBack) {
+    StartRig s;
+    s.list.append(PictureKind::MainPicture, "https://img.alicdn.com/a.jpg");
+    s.list.append(PictureKind::MainPicture, "https://img.alicdn.com/b.jpg");
+    for (const PictureRow& row : s.list.rows()) {
+        s.list.setStatus(row.id, "√");
+        s.server.replies[row.address] = {"picture", std::nullopt};
+    }
+    s.server.onGet = [&](const std::string&) {
+        // Every status was set back before the first request.
+        EXPECT_EQ(s.list.rows()[1].status, "-");
+    };
+    ASSERT_EQ(s.start(s.temp.str()), DownloadStartResult::Started);
+    ASSERT_TRUE(s.port->waitFor("open:" + (s.temp.path() / "DPicture").string()));
+    EXPECT_TRUE(fs::is_directory(s.temp.path() / "DPicture"));
+    EXPECT_EQ(entryNames(s.temp.path() / "DPicture"), (std::set<std::string>{"1-主图.jpg", "2-主图.jpg"}));
+}
