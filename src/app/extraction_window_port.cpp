@@ -15,6 +15,13 @@ int ExtractionWindowPort::rowCount() {
     return wait<int>([](TMainForm& w) { return w.pictureList().list().count(); });
 }
 
+void ExtractionWindowPort::appendRow(PictureKind kind, const std::string& address) {
+    wait<bool>([kind, address](TMainForm& w) {
+        w.pictureList().appendRow(kind, address);
+        return true;
+    });
+}
+
 void ExtractionWindowPort::showStatus(const std::string& text) {
     post([text](TMainForm& w) { w.Dovrik(QString::fromStdString(text)); });
 }

@@ -11,6 +11,7 @@ public:
     using WindowPort::WindowPort;
     bool appendIfNew(PictureKind kind, const std::string& address) override;
     int rowCount() override;
+    void appendRow(PictureKind kind, const std::string& address) override;
     void showStatus(const std::string& text) override;
     void setExtractEnabled(bool enabled) override;
     bool readOption(Option option) override;

@@ -3,9 +3,13 @@
 #include "about_form.h"
 #include "address_help_text.h"
 #include "build_version.h"
+#include "capture_controller.h"
+#include "desktop_folder.h"
 #include "download_folder.h"
 #include "light_style.h"
+#include "snap_panel.h"
 #include "ui_bridge.h"
+#include "usage_request.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -112,6 +116,7 @@ TMainForm::TMainForm(std::string programFolder, QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
     setWindowIcon(QIcon(":/icons/app.png"));
     m_bridge = std::make_shared<UiBridge>(this);
+    m_cookieJar = std::make_shared<CookieJar>();
     m_model = new PictureListModel(this);
 
     MainPageControl = new QStackedWidget(this);
@@ -120,10 +125,6 @@ TMainForm::TMainForm(std::string programFolder, QWidget* parent)
     buildBottomBar();
     buildStartPage();
     buildWorkPage();
-    SnapPanel = new QWidget(this);
-    SnapPanel->setObjectName("SnapPanel");
-    SnapPanel->hide();
-    SnapPanel->resize(710, 710);
     AboutForm = new TAboutForm(this);
     AboutForm->hide();
 
@@ -135,6 +136,10 @@ TMainForm::TMainForm(std::string programFolder, QWidget* parent)
                       roundHalfEven((TabSheet1->height() - LoginButton->height()) / 2.0));
     setListHeight();
     TBURLEdit->setToolTip(helpTooltip());
+    m_capture = new CaptureController(this, {MainPageControl, ButtonPanel}, SnapLabeledEdit,
+                                      [this](const QString& text) { Dovrik(text); });
+    SnapPanel = m_capture->snapPanel();
+    SnapPanel->setObjectName("SnapPanel");
     wireJobs();
     Dovrik(QString::fromUtf8("欢迎您的使用！"));
     m_built = true;
@@ -416,25 +421,29 @@ void TMainForm::bringToFront() {
     activateWindow();
 }
 
-void TMainForm::Snap_True() {}
+void TMainForm::Snap_True() {
+    m_capture->Snap_True();
+}
 
-void TMainForm::Snap_Flase() {}
+void TMainForm::Snap_Flase() {
+    m_capture->Snap_Flase();
+}
 
-void TMainForm::SnapScreen(int, int, int, int) {}
+void TMainForm::SnapScreen(int left, int top, int right, int bottom) {
+    m_capture->SnapScreen(left, top, right, bottom);
+}
 
 void TMainForm::LoginButtonClick() {
+    if (CheckFiles(*this))
+        return; // it has told the user; the start page stays
+    SendUsageRequest(m_transport);
     MainPageControl->setCurrentIndex(1);
     // The two entries replace the list; the box keeps its text, and no change rule fires for it.
     const QString text = ImageSaveDir->currentText();
     const QSignalBlocker quiet(ImageSaveDir);
     ImageSaveDir->clear();
-    ImageSaveDir->addItems({fromStd(StripTrailingBackslash(m_programFolder)), desktopFolder()});
+    ImageSaveDir->addItems({fromStd(StripTrailingBackslash(m_programFolder)), ReadDesktopFolder()});
     ImageSaveDir->setEditText(text);
-}
-
-QString TMainForm::desktopFolder() {
-    QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    return QFileInfo(desktop).isDir() ? desktop : QString();
 }
 
 void TMainForm::setListHeight() {
@@ -555,7 +564,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         return true;
     if (watched == qApp || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
         return QWidget::eventFilter(watched, event);
-    if (folderDrop(watched, event) || dragWindow(watched, event) || digitKeyFilter(watched, event))
+    if (folderDrop(watched, event) || dragWindow(watched, event))
         return true;
     if (event->type() == QEvent::Enter && watched == TBURLEdit)
         TBURLEditMouseEnter();
@@ -582,7 +591,7 @@ bool TMainForm::applicationKey(QKeyEvent* key) {
         SpeedButton3Click();
         return true;
     }
-    if (key->key() == Qt::Key_Escape && SnapPanel->isVisible()) {
+    if (key->key() == Qt::Key_Escape && m_capture->isCapturing()) {
         Snap_Flase();
         return true;
     }

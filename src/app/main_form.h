@@ -1,5 +1,6 @@
 #pragma once
 
+#include "check_files.h"
 #include "download_start_port.h"
 #include "http_client.h"
 #include "list_command_port.h"
@@ -28,6 +29,7 @@ class QTreeView;
 
 namespace vorla {
 
+class CaptureController;
 class TAboutForm;
 class UiBridge;
 
@@ -35,7 +37,7 @@ class UiBridge;
 // panel and the picture list, and the bottom bar with the status line. It owns all state of the running
 // program and hands every job a port that reaches it only through its UiBridge.
 // Usage: TMainForm form(programFolder); form.show(); closing it writes the settings (unless told not to).
-class TMainForm : public QWidget, public DownloadStartPort, public ListCommandPort {
+class TMainForm : public QWidget, public CheckFilesPort, public DownloadStartPort, public ListCommandPort {
     Q_OBJECT
 public:
     // programFolder ends with a separator; Config.ini lies in it.
@@ -45,7 +47,7 @@ public:
     // Shows " " + text + "   @" + date and time on the status line; "\r\n" becomes "：". Any thread.
     void Dovrik(const QString& text);
 
-    // Screen capture; the capture controller fills these in. Until it is attached they do nothing.
+    // Screen capture, done by the window's capture controller.
     void Snap_True();
     void Snap_Flase();
     void SnapScreen(int left, int top, int right, int bottom);
@@ -152,12 +154,10 @@ private:
     void buildPictureList();
     void LoadSettings();
     void showDovrik(const QString& line);
-    static QString desktopFolder();
     QToolButton* flatButton(QWidget* parent, const QString& icon, const QString& hint, QRect geometry);
     void chooseFolder(QLineEdit* box);
     void wireJobs();
     int selectedRow() const;
-    bool digitKeyFilter(QObject* watched, QEvent* event);
     void PhoneWComboBoxChange(int chosenEntry);
     void SpeedButton7Click();
     void SpeedButton8Click();
@@ -172,7 +172,9 @@ private:
     bool m_built = false;
     bool m_downloadRunning = false;
     TransportTemplate m_transport;
-    PictureFetcherFactory m_fetcherFactory;
+    PictureFetcherFactory m_fetcherFactory; // empty: real downloads over m_transport
+    std::shared_ptr<CookieJar> m_cookieJar; // shared with running extractions, which may outlive the window
+    CaptureController* m_capture = nullptr;
     bool m_writesSettings = true;
     int m_siteCode = 0;
     QPoint m_pressPoint;

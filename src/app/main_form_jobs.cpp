@@ -4,8 +4,11 @@
 
 #include "address_intake.h"
 #include "conversion_window_port.h"
+#include "digit_key_filter.h"
 #include "download_window_port.h"
+#include "extraction_job.h"
 #include "extraction_window_port.h"
+#include "http_picture_fetcher.h"
 #include "phone_job.h"
 #include "phone_panel.h"
 #include "picture_list_commands.h"
@@ -39,8 +42,9 @@ void TMainForm::wireJobs() {
     connect(PicListView, &QAbstractItemView::doubleClicked, this, &TMainForm::N2Click);
     connect(PhoneWComboBox->lineEdit(), &QLineEdit::textEdited, this, [this] { PhoneWComboBoxChange(-1); });
     connect(PhoneWComboBox, &QComboBox::activated, this, &TMainForm::PhoneWComboBoxChange);
-    for (QLineEdit* box : {PhoneWComboBox->lineEdit(), PicHeightEdit, SnapLabeledEdit})
-        box->installEventFilter(this);
+    // Digits and backspace only; the capture controller gives the capture width box the same filter.
+    for (QLineEdit* box : {PhoneWComboBox->lineEdit(), PicHeightEdit})
+        box->installEventFilter(new DigitKeyFilter(box));
 }
 
 void TMainForm::showStatus(const std::string& text) {
@@ -99,12 +103,18 @@ void TMainForm::OKSpeedButtonClick() {
     // A download under way keeps its button off; it turns it on itself when it ends.
     if (!m_downloadRunning)
         DownSpeedButton->setEnabled(true);
+    OKSpeedButton->setEnabled(false);
+    auto port = std::make_shared<ExtractionWindowPort>(m_bridge, this);
+    startDetachedJob([address = check.address, site = check.site, port, transport = m_transport, jar = m_cookieJar] {
+        RunExtraction(address, site, *port, transport, *jar);
+    });
 }
 
 void TMainForm::DownSpeedButtonClick() {
     auto port = std::make_shared<DownloadWindowPort>(m_bridge, this);
-    DownloadStartResult result = StartDownload(ImageSaveDir->currentText().toStdString(), m_model->editableList(),
-                                               *this, port, m_fetcherFactory);
+    PictureFetcherFactory fetchers = m_fetcherFactory ? m_fetcherFactory : HttpPictureFetcher::factory(m_transport);
+    DownloadStartResult result =
+        StartDownload(ImageSaveDir->currentText().toStdString(), m_model->editableList(), *this, port, fetchers);
     m_model->statusesChanged();
     if (result == DownloadStartResult::Started)
         m_downloadRunning = true;
@@ -141,20 +151,6 @@ void TMainForm::PhoneWComboBoxChange(int chosenEntry) {
         PicHeightEdit->setText(QString::fromStdString(*change.heightText));
     if (change.quality)
         ImageTrackBar->setValue(*change.quality);
-}
-
-// Only digits and backspace reach the width, height and capture-width boxes; keys that type nothing (arrows,
-// Delete, Home, End) are not characters and pass.
-bool TMainForm::digitKeyFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    if (watched != PhoneWComboBox->lineEdit() && watched != PicHeightEdit && watched != SnapLabeledEdit)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    const QString text = key->text();
-    if (text.isEmpty() || key->key() == Qt::Key_Delete)
-        return false;
-    return !passesDigitKeyFilter(text.toUcs4().value(0));
 }
 
 int TMainForm::selectedRow() const {

@@ -18,11 +18,16 @@ PictureListModel::PictureListModel(QObject* parent) : QAbstractTableModel(parent
 }
 
 bool PictureListModel::appendIfNew(PictureKind kind, const std::string& address) {
-    if (!m_list.appendIfNew(kind, address))
+    if (!m_list.isAddressNew(address))
         return false;
+    appendRow(kind, address);
+    return true;
+}
+
+void PictureListModel::appendRow(PictureKind kind, const std::string& address) {
+    m_list.append(kind, address);
     if (!m_batch.isActive())
         m_batch.start();
-    return true;
 }
 
 void PictureListModel::flush() {

@@ -22,6 +22,8 @@ public:
     const PictureList& list() const { return m_list; }
 
     bool appendIfNew(PictureKind kind, const std::string& address);
+    // Appends without the duplicate test.
+    void appendRow(PictureKind kind, const std::string& address);
     bool setStatus(RowId id, const std::string& status);
     bool remove(RowId id);
     void clear();

@@ -216,33 +216,6 @@ void drawAll() {
         p.setBrush(QColor(0x55, 0x62, 0x73));
         p.drawPolygon(QPolygonF({QPointF(0, 0.5), QPointF(9, 0.5), QPointF(4.5, 5.5)}));
     });
-    // The capture frame: line, drag handle and shoot button.
-    save("frame-line.png", {2, 2}, [](QPainter& p) { p.fillRect(QRect(0, 0, 2, 2), QColor(0x00, 0xFF, 0xCC)); });
-    save("snap-handle.png", {32, 32}, [](QPainter& p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x00, 0x99, 0x7A));
-        p.drawEllipse(QRectF(1, 1, 30, 30));
-        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawLine(QPointF(16, 6), QPointF(16, 26));
-        p.drawLine(QPointF(6, 16), QPointF(26, 16));
-        for (int i = 0; i < 4; ++i) {
-            p.save();
-            p.translate(16, 16);
-            p.rotate(90 * i);
-            p.drawPolyline(QPolygonF({QPointF(-4, -6), QPointF(0, -10), QPointF(4, -6)}));
-            p.restore();
-        }
-    });
-    save("snap-shoot.png", {29, 30}, [](QPainter& p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xE0, 0x4A, 0x3C));
-        p.drawEllipse(QRectF(0.5, 1, 28, 28));
-        p.setBrush(Qt::white);
-        p.drawRoundedRect(QRectF(6.5, 10, 16, 11), 2, 2);
-        p.drawRect(QRectF(11.5, 8, 6, 3));
-        p.setBrush(QColor(0xE0, 0x4A, 0x3C));
-        p.drawEllipse(QPointF(14.5, 15.5), 3.2, 3.2);
-    });
 }
 
 } // namespace
