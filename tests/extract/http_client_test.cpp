@@ -1,4 +1,5 @@
 #include "fault_server.h"
+#include "gbk_text.h"
 #include "http_client.h"
 #include "test_server.h"
 #include "test_transport.h"
@@ -353,4 +354,41 @@ TEST(CookieJar, TakesCookiesFromClientsOnSeveralThreadsAtOnce) {
     for (int t = 0; t < 4; ++t) {
         EXPECT_NE(cookies.find("t" + std::to_string(t) + "=1"), std::string::npos) << cookies;
     }
+}
+
+// The profiles' own time-outs: 12 s of silence mid-body is too long for a page (8 s) but not for a picture (15 s).
+// The one slow test of this file; both clients wait at the same time.
+TEST(HttpClient, PageGivesUpOnSilenceThatAPictureSurvives) {
+    FaultServer server;
+    const std::string body(2000, 'p');
+    server.on("/pause", FaultServer::pauseAfter(body, 500, 12s));
+    std::optional<HttpFailure> pageFailure;
+    std::optional<HttpFailure> pictureFailure;
+    std::string pictureBody;
+    std::thread page([&] {
+        HttpClient client(PageRequestProfile(), server.transport());
+        std::string received;
+        pageFailure = client.get(server.url("/pause"), received);
+    });
+    std::thread picture([&] {
+        HttpClient client(PictureRequestProfile(), server.transport());
+        pictureFailure = client.get(server.url("/pause"), pictureBody);
+    });
+    page.join();
+    picture.join();
+    ASSERT_TRUE(pageFailure);
+    EXPECT_EQ(pageFailure->kind, HttpFailure::Kind::Transport);
+    EXPECT_FALSE(pictureFailure) << pictureFailure->message;
+    EXPECT_EQ(pictureBody, body);
+}
+
+TEST(TestSupport, ServesGbkBytesUnchanged) {
+    TestServer server;
+    const std::string gbk = toGbk("主图颜色图");
+    EXPECT_EQ(gbk, "\xD6\xF7\xCD\xBC\xD1\xD5\xC9\xAB\xCD\xBC");
+    server.serveBytes("/gbk", gbk, "text/html; charset=gbk");
+    HttpClient client(PageRequestProfile(), server.transport());
+    std::string body;
+    ASSERT_FALSE(client.get(server.url("/gbk"), body));
+    EXPECT_EQ(body, gbk);
 }
