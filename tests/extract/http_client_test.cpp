@@ -1,6 +1,7 @@
 #include "fault_server.h"
 #include "gbk_text.h"
 #include "http_client.h"
+#include "local_servers.h"
 #include "test_server.h"
 #include "test_transport.h"
 
@@ -391,4 +392,25 @@ TEST(TestSupport, ServesGbkBytesUnchanged) {
     std::string body;
     ASSERT_FALSE(client.get(server.url("/gbk"), body));
     EXPECT_EQ(body, gbk);
+}
+
+class LocalServersTest : public LocalServers {};
+
+TEST_F(LocalServersTest, RealAddressesReachTheRightServer) {
+    http.serveBytes("/p", "plain");
+    https.serveBytes("/p", "secure");
+    faults.on("/p", FaultServer::ok("fault"));
+    HttpClient client(PictureRequestProfile(), transport({"img.alicdn.com"}));
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://item.yhd.com/p", "plain"},
+        {"https://img10.360buyimg.com/p", "secure"},
+        {"https://img.alicdn.com/p", "secure"},
+        {"http://img.alicdn.com/p", "fault"},
+    };
+    for (const auto& [address, expected] : cases) {
+        std::string body;
+        const auto failure = client.get(address, body);
+        EXPECT_FALSE(failure) << address << ": " << failure->message;
+        EXPECT_EQ(body, expected) << address;
+    }
 }
