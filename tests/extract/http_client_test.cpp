@@ -414,3 +414,15 @@ TEST_F(LocalServersTest, RealAddressesReachTheRightServer) {
         EXPECT_EQ(body, expected) << address;
     }
 }
+
+TEST(TestSupport, ServesManyKeptAliveClientsAtOnce) {
+    TestServer server;
+    server.serveBytes("/x", "x");
+    std::vector<std::unique_ptr<HttpClient>> clients;
+    for (int i = 0; i < 20; ++i) {
+        clients.push_back(std::make_unique<HttpClient>(PictureRequestProfile(), server.transport()));
+        std::string body;
+        ASSERT_FALSE(clients.back()->get(server.url("/x"), body)) << i;
+    }
+    EXPECT_EQ(server.connectionCount(), 20);
+}
