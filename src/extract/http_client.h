@@ -32,6 +32,7 @@ struct TransportTemplate {
 };
 
 // The window's cookie jar, shared by every page-fetch client for the life of the program. Safe across threads.
+// A client that uses the jar keeps its cookie store alive, so a job still running when the window has gone is safe.
 class CookieJar {
 public:
     CookieJar();
@@ -41,8 +42,9 @@ public:
     void* share() const; // the CURLSH handle
 
 private:
+    friend class HttpClient;
     struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    std::shared_ptr<Impl> m_impl;
 };
 
 // Why a GET failed: an HTTP error reply (status not 2xx after the redirects the profile follows; message holds

@@ -5,7 +5,7 @@
 namespace vorla {
 
 bool PictureList::isAddressNew(const std::string& address) const {
-    return !m_addressCount.contains(address);
+    return !m_index.contains(m_rows, address);
 }
 
 RowId PictureList::append(PictureKind kind, const std::string& address) {
@@ -15,7 +15,7 @@ RowId PictureList::append(PictureKind kind, const std::string& address) {
     row.address = address;
     row.kind = kind;
     m_rows.push_back(std::move(row));
-    ++m_addressCount[address];
+    m_index.insert(address, m_rows.back().id);
     return m_rows.back().id;
 }
 
@@ -48,16 +48,14 @@ bool PictureList::remove(RowId id) {
     int index = indexOf(id);
     if (index < 0)
         return false;
-    auto counted = m_addressCount.find(m_rows[static_cast<std::size_t>(index)].address);
-    if (--counted->second == 0)
-        m_addressCount.erase(counted);
+    m_index.erase(m_rows[static_cast<std::size_t>(index)].address, id);
     m_rows.erase(m_rows.begin() + index);
     return true;
 }
 
 void PictureList::clear() {
     m_rows.clear();
-    m_addressCount.clear();
+    m_index.clear();
 }
 
 } // namespace vorla

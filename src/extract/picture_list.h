@@ -1,9 +1,10 @@
 #pragma once
 
+#include "address_index.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace vorla {
@@ -56,7 +57,7 @@ public:
 
 private:
     std::vector<PictureRow> m_rows;
-    std::unordered_map<std::string, int> m_addressCount; // rows per address, for a duplicate test in constant time
+    AddressIndex m_index; // the duplicate test in constant time
     RowId m_nextId = 1;
 };
 

@@ -4,6 +4,8 @@
 #include "site_hosts.h"
 #include "text_util.h"
 
+#include <algorithm>
+
 namespace vorla {
 
 namespace {
@@ -27,12 +29,11 @@ std::string_view sectionOf(std::string_view text, std::string_view sectionStart,
 // it, so the text is read once in all.
 class ForwardFinder {
 public:
-    ForwardFinder(std::string_view text, std::string_view needle, bool anyOf)
-        : m_text(text), m_needle(needle), m_anyOf(anyOf) {}
+    ForwardFinder(std::string_view text, std::string_view needle) : m_text(text), m_needle(needle) {}
 
     std::size_t from(std::size_t pos) {
         if (!m_known || (m_found != npos && m_found < pos)) {
-            m_found = m_anyOf ? m_text.find_first_of(m_needle, pos) : m_text.find(m_needle, pos);
+            m_found = m_text.find(m_needle, pos);
             m_known = true;
         }
         return m_found;
@@ -41,7 +42,6 @@ public:
 private:
     std::string_view m_text;
     std::string_view m_needle;
-    bool m_anyOf;
     bool m_known = false;
     std::size_t m_found = npos;
 };
@@ -76,15 +76,17 @@ void ScanPictureTokens(PictureListPort& list, std::string_view text, std::string
     if (startToken.empty() || endToken.empty())
         return;
     std::string_view work = sectionOf(text, sectionStart, sectionEnd);
-    ForwardFinder ends(work, endToken, false);
-    ForwardFinder cuts(work, "?)", true); // the normaliser keeps only what precedes these
+    ForwardFinder ends(work, endToken);
+    // The normaliser keeps only what precedes the first "?" and the first ")".
+    ForwardFinder queries(work, "?");
+    ForwardFinder parentheses(work, ")");
     for (std::size_t start = work.find(startToken); start != npos; start = work.find(startToken, start)) {
         start += startToken.size();
         std::size_t end = ends.from(start);
         // Without an end token every later token is empty too: nothing more can be listed.
         if (end == npos)
             return;
-        std::size_t kept = std::min(end, cuts.from(start));
+        std::size_t kept = std::min({end, queries.from(start), parentheses.from(start)});
         if (kept - start > kLongestAddressBytes)
             continue;
         std::string candidate = NormalisePictureAddress(work.substr(start, kept - start), site);

@@ -1,0 +1,108 @@
+// Scanner benchmark: the whole scan of a synthetic page (normaliser and duplicate test included, rows kept in an
+// in-memory list) at 1 MiB and 16 MiB, against one plain find pass for the same start tokens. Prints ratios:
+//   size ratio   time(16 MiB) / time(1 MiB)               goal <= 20 (16 is linear)
+//   find ratio   time(scan) / time(find pass), 16 MiB     goal <= 5
+// Times are the thread's processor time, so that other programs on a busy machine do not stretch them, and every
+// run starts with cold caches, so that the small page is not read from a cache that the large one cannot fit.
+// The heap keeps what a run frees for the next run, as a long-running window does; without that, the first
+// touch of fresh pages (slow on a virtual machine) would be timed for the large page only.
+#include "site_code.h"
+#include "token_scanner.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <malloc.h>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace vorla;
+
+namespace {
+
+constexpr std::string_view kStart = "src=\"";
+constexpr std::string_view kEnd = "\"";
+
+// A page of the given size with one picture token about every 500 bytes, each address different.
+std::string syntheticPage(std::size_t size) {
+    std::string page;
+    page.reserve(size + 1024);
+    const std::string filler = "<div class=\"tb-detail-hd\"><h1 data-spm=\"1000983\">商品 名称 规格 参数 "
+                               "</h1><p class=\"tb-subtitle\">包邮 正品 保证 七天 退换</p></div>"
+                               "<ul class=\"tb-meta\"><li class=\"tb-detail-price\"><em>¥</em>"
+                               "<strong class=\"tb-rmb-num\">128.00</strong></li><li>月销量 2301 件"
+                               "</li></ul><div class=\"tb-item-info-r\"><span>颜色分类：红色 蓝色 白色"
+                               "</span><span>尺码：S M L XL XXL</span></div>";
+    for (std::size_t n = 0; page.size() < size; ++n) {
+        page += filler.substr(0, 400 + n % 64);
+        page += "<img src=\"//img.alicdn.com/imgextra/i" + std::to_string(n % 4 + 1) + "/2200" + std::to_string(n) +
+                "/O1CN01TB" + std::to_string(n * 7919) + ".jpg_60x60q90.jpg_.webp\" />";
+    }
+    return page;
+}
+
+double processorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Pushes the page and everything else out of the processor caches.
+void coolCaches() {
+    static std::vector<char> sweep(64 << 20);
+    for (std::size_t i = 0; i < sweep.size(); i += 64)
+        sweep[i] = static_cast<char>(sweep[i] + 1);
+}
+
+// Shortest of several runs, in seconds of processor time. Work returns what it made, so that freeing it is not
+// timed.
+template <typename Work> double shortestRun(Work work) {
+    double best = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        coolCaches();
+        double start = processorSeconds();
+        [[maybe_unused]] auto made = work();
+        best = std::min(best, processorSeconds() - start);
+    }
+    return best;
+}
+
+std::unique_ptr<PictureList> scan(const std::string& page) {
+    auto list = std::make_unique<PictureList>();
+    DirectPictureListPort port(*list);
+    ScanPictureTokens(port, page, kStart, kEnd, kWholeText, "", PictureKind::DescriptionPicture,
+                      ScanMode::NormaliseAndCut, kSiteTaobao);
+    return list;
+}
+
+int findPass(std::string_view page) {
+    int count = 0;
+    for (std::size_t at = page.find(kStart); at != std::string_view::npos; at = page.find(kStart, at + kStart.size()))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+int main() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20); // the largest the allocator takes
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    std::string small = syntheticPage(1 << 20);
+    std::string large = syntheticPage(16 << 20);
+    int rows = 0;
+    int tokens = 0;
+    double smallScan = shortestRun([&] { return scan(small); });
+    double largeScan = shortestRun([&] {
+        auto list = scan(large);
+        rows = list->count();
+        return list;
+    });
+    double largeFind = shortestRun([&] { return tokens = findPass(large); });
+    std::printf("scan 1 MiB: %.2f ms, scan 16 MiB: %.2f ms (%d rows of %d tokens), find pass 16 MiB: %.2f ms\n",
+                smallScan * 1e3, largeScan * 1e3, rows, tokens, largeFind * 1e3);
+    std::printf("size ratio time(16 MiB)/time(1 MiB): %.2f (goal <= 20)\n", largeScan / smallScan);
+    std::printf("find ratio time(scan)/time(find pass): %.2f (goal <= 5)\n", largeScan / largeFind);
+    return 0;
+}
