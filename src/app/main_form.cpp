@@ -91,11 +91,18 @@ QLineEdit* labeledEdit(QWidget* parent, const char* name, const QString& caption
     return edit;
 }
 
-// The address help text in a fixed-pitch font, so that its padded addresses line up.
+// The address help text as the address box's hint: each site's label and example address in the two columns
+// of a table, so that the addresses line up whatever the font.
 QString helpTooltip() {
-    QString text = QString::fromStdString(AddressHelpText()).toHtmlEscaped();
-    text.replace("\r\n", "\n");
-    return "<pre style=\"font-family: 'WenQuanYi Micro Hei Mono', monospace;\">" + text + "</pre>";
+    QString html = "<table cellspacing=0 cellpadding=1>";
+    for (const QString& line : QString::fromStdString(AddressHelpText()).split("\r\n")) {
+        const int gap = line.indexOf(' ');
+        const QString label = gap < 0 ? line : line.left(gap);
+        const QString address = gap < 0 ? QString() : line.mid(gap).trimmed();
+        html += "<tr><td style='padding-right:12px'>" + label.toHtmlEscaped() + "</td><td>" + address.toHtmlEscaped() +
+                "</td></tr>";
+    }
+    return html + "</table>";
 }
 
 // Rounds halves to the even neighbour.
