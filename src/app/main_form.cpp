@@ -441,7 +441,7 @@ void TMainForm::SnapScreen(int left, int top, int right, int bottom) {
 }
 
 void TMainForm::LoginButtonClick() {
-    if (CheckFiles(*this))
+    if (CheckFiles(*this, m_tlsAvailable()))
         return; // it has told the user; the start page stays
     SendUsageRequest(m_transport);
     MainPageControl->setCurrentIndex(1);

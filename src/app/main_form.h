@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -74,6 +75,8 @@ public:
     // Where jobs connect to; tests point it at their local servers.
     void setTransport(TransportTemplate transport) { m_transport = std::move(transport); }
     const TransportTemplate& transport() const { return m_transport; }
+    // Whether https can be used (asked on the enter button); tests may answer themselves.
+    void setTlsCheck(std::function<bool()> check) { m_tlsAvailable = std::move(check); }
     // What the download fetches its pictures with; tests may give their own.
     void setPictureFetcherFactory(PictureFetcherFactory factory) { m_fetcherFactory = std::move(factory); }
 
@@ -172,6 +175,7 @@ private:
     bool m_built = false;
     bool m_downloadRunning = false;
     TransportTemplate m_transport;
+    std::function<bool()> m_tlsAvailable = LoadedCurlHasTls;
     PictureFetcherFactory m_fetcherFactory; // empty: real downloads over m_transport
     std::shared_ptr<CookieJar> m_cookieJar; // shared with running extractions, which may outlive the window
     CaptureController* m_capture = nullptr;

@@ -57,6 +57,24 @@ TEST_F(FormTest, EnteringFillsTheSaveFolderListAndKeepsItsText) {
     EXPECT_EQ(form->TagDirLabeledEdit->text().toStdString(), program.path() + "/DPicture");
 }
 
+TEST_F(FormTest, WithoutHttpsTheStartPageStays) {
+    form->setTlsCheck([] { return false; });
+    QString shown;
+    QTimer::singleShot(20, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    form->LoginButtonClick();
+    EXPECT_EQ(shown, QString::fromStdString(MissingTlsLibraryText()).replace("\r\n", "\n"));
+    EXPECT_EQ(form->MainPageControl->currentWidget(), form->TabSheet1);
+    EXPECT_EQ(form->ImageSaveDir->count(), 0);
+    form->setTlsCheck([] { return true; });
+    form->LoginButtonClick(); // the enter button can be pressed again
+    EXPECT_EQ(form->MainPageControl->currentWidget(), form->TabSheet2);
+}
+
 TEST_F(FormTest, F1TogglesTheSettingsPanelOnlyOnTheWorkPage) {
     key(form->TBURLEdit, Qt::Key_F1);
     EXPECT_FALSE(form->ConfigPanel->isVisibleTo(form.get())) << "F1 on the start page does nothing";
