@@ -612,13 +612,16 @@ bool TMainForm::dragWindow(QObject* watched, QEvent* event) {
                          watched == PicListView->viewport();
     if (!surface)
         return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
+        return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (type == QEvent::MouseButtonPress) {
         m_pressed = watched;
         m_pressPoint = mouse->globalPosition().toPoint();
-    } else if (event->type() == QEvent::MouseButtonRelease) {
+    } else if (type == QEvent::MouseButtonRelease) {
         m_pressed = nullptr;
-    } else if (event->type() == QEvent::MouseMove && m_pressed == watched && mouse->buttons() != Qt::NoButton &&
+    } else if (m_pressed == watched && mouse->buttons() != Qt::NoButton &&
                (mouse->globalPosition().toPoint() - m_pressPoint).manhattanLength() >=
                    QApplication::startDragDistance()) {
         m_pressed = nullptr;

@@ -33,6 +33,13 @@ bool isFolder(const std::string& path) {
     return !path.empty() && std::filesystem::is_directory(std::filesystem::u8path(path), error);
 }
 
+// Reads the file when there is one; a missing file (or something else in its place) gives an empty profile.
+void loadProfile(CSimpleIniA& ini, const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(std::filesystem::u8path(path), error))
+        ini.LoadFile(std::filesystem::u8path(path).c_str());
+}
+
 class Reader {
 public:
     explicit Reader(const CSimpleIniA& ini) : m_ini(ini) {}
@@ -64,7 +71,7 @@ SettingsFile::SettingsFile(std::string programFolder)
 Settings SettingsFile::load() const {
     CSimpleIniA ini;
     ini.SetUnicode(true);
-    ini.LoadFile(std::filesystem::u8path(m_path).c_str()); // a missing file gives every default
+    loadProfile(ini, m_path); // a missing file gives every default
     Reader read(ini);
     Settings s;
     s.autoDeletePhone = read.flag("AutoDeletePhone", true);
@@ -89,7 +96,7 @@ std::optional<std::string> SettingsFile::save(const Settings& s) const {
     CSimpleIniA ini;
     ini.SetUnicode(true);
     ini.SetSpaces(false);
-    ini.LoadFile(std::filesystem::u8path(m_path).c_str());
+    loadProfile(ini, m_path);
     auto flag = [](bool on) { return on ? "1" : "0"; };
     ini.SetValue(kSection, "AutoDeletePhone", flag(s.autoDeletePhone));
     ini.SetValue(kSection, "MainPictuer", flag(s.mainPictuer));

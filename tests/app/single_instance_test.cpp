@@ -15,11 +15,19 @@ namespace {
 // Points the lock file and the local socket at a folder of this test alone.
 class PrivateTemp {
 public:
-    PrivateTemp() : m_old(qgetenv("TMPDIR")) { qputenv("TMPDIR", QByteArray::fromStdString(m_folder.path())); }
-    ~PrivateTemp() { qputenv("TMPDIR", m_old); }
+    PrivateTemp() : m_hadOld(qEnvironmentVariableIsSet("TMPDIR")), m_old(qgetenv("TMPDIR")) {
+        qputenv("TMPDIR", QByteArray::fromStdString(m_folder.path()));
+    }
+    ~PrivateTemp() {
+        if (m_hadOld)
+            qputenv("TMPDIR", m_old);
+        else
+            qunsetenv("TMPDIR");
+    }
 
 private:
     TempFolder m_folder;
+    bool m_hadOld;
     QByteArray m_old;
 };
 

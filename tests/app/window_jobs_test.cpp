@@ -1,4 +1,5 @@
 #include "form_fixture.h"
+#include "test_server.h"
 #include "window_port.h"
 
 #include <QClipboard>
@@ -182,11 +183,15 @@ TEST_F(WindowJobsTest, ANewExtractionLeavesTheButtonOfARunningDownloadOff) {
         std::lock_guard lock(gate->mutex);
         return gate->reached;
     }));
+    test::TestServer pages(test::TestServer::Scheme::Https); // answers 404: the extraction ends at once
+    form->setTransport(pages.transport({"item.jd.com"}));
     form->TBURLEdit->setText("https://item.jd.com/1.html");
     form->OKSpeedButtonClick();
     EXPECT_EQ(form->siteCode(), 6);
     EXPECT_EQ(form->pictureList().list().count(), 0);
     EXPECT_FALSE(form->DownSpeedButton->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return form->OKSpeedButton->isEnabled(); }));
+    EXPECT_FALSE(form->DownSpeedButton->isEnabled()) << "the extraction's end leaves it to the download";
     {
         std::lock_guard lock(gate->mutex);
         gate->open = true;
