@@ -77,7 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   "<h1>\xD2\xB3\xC3\xE6\xB2\xBB\xB4\xE6\xD4\xDA</h1>\r\n<p>404</p>",
                                   "<h1>页面不存在</h1>\r\n<p>404</p>"},
                     HttpErrorCase{"suning_503_utf8", kSiteSuning, "https://product.suning.com/0070067633/1.html", 503,
-                                  "商品已下架\r\n请稍后再试", "商品已下架\r\n请稍后再试"}),
+                                  "商品已下架\r\n请稍后再试", "商品已下架\r\n请稍后再试"},
+                    // An error page without text shows its status rather than a blank status line.
+                    HttpErrorCase{"vancl_410_blank", kSiteVancl, "https://item.vancl.com/1.html", 410, " \r\n",
+                                  "HTTP 410"}),
     [](const testing::TestParamInfo<HttpErrorCase>& info) { return info.param.name; });
 
 // The product page fails without a reply: libcurl's message becomes the status text.
