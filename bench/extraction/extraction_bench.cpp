@@ -24,7 +24,7 @@ const std::string kDescriptionAddress = "http://desc.alicdn.com/i9/9/desc.desc?v
 constexpr std::size_t kPageBytes = 2 * 1024 * 1024;
 constexpr int kGalleryTokens = 500;
 constexpr int kDescriptionTokens = 200;
-constexpr int kRuns = 7;
+constexpr int kRuns = 11;
 
 // A window that keeps the rows and shows nothing.
 class QuietPort : public ExtractionPort {
