@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <new>
 
@@ -27,6 +28,11 @@ bool isPictureLoader(const char* loader) {
 // The file is opened by its literal name first; names a loader needs by path alone (BMP through ImageMagick)
 // go by name, unless the name ends with "]", which the library would read as load options.
 VImage decodeFirstFrame(const std::string& path) {
+    // A pipe or a device in the tree would block the reader or never end; only plain files are pictures.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(pathFromUtf8(path), error)) {
+        throw PhoneConversionError("not a picture file: " + path);
+    }
     vips::VSource source = vips::VSource::new_from_file(path.c_str());
     VImage image;
     if (vips_foreign_find_load_source(source.get_source())) {
@@ -108,7 +114,8 @@ void encode(const VImage& image, const std::string& path, const PhoneOutput& out
 std::string outputPath(const PhoneOutput& output, const std::string& baseName, int strip) {
     std::string name = kPhonePrefix + baseName;
     if (strip > 0) {
-        name += "-" + std::to_string(strip);
+        name += '-';
+        name += std::to_string(strip);
     }
     name += output.extension;
     return utf8FromPath(pathFromUtf8(output.folder) / pathFromUtf8(name));

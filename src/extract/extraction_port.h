@@ -17,6 +17,8 @@ public:
     virtual void showStatus(const std::string& text) = 0;
     virtual void setExtractEnabled(bool enabled) = 0;
     virtual bool readOption(Option option) = 0;
+    // Appends a row without the duplicate test (the video row); waits like appendIfNew.
+    virtual void appendRow(PictureKind kind, const std::string& address) = 0;
     // Modal box with the caption "提示", the information icon and an OK button; returns when it is closed.
     virtual void showMessage(const std::string& text) = 0;
     // Opens an address in the default web browser.

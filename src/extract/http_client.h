@@ -28,10 +28,11 @@ std::string BuildUserAgent();
 // (host overrides in CURLOPT_CONNECT_TO form "host:port:127.0.0.1:port", and an extra trusted certificate file).
 struct TransportTemplate {
     std::vector<std::string> connectTo;
-    std::string caInfo; // extra CA bundle file; empty: the system's trusted certificates only
+    std::string caInfo; // extra CA bundle file, trusted besides the system's certificates; empty: the system's only
 };
 
 // The window's cookie jar, shared by every page-fetch client for the life of the program. Safe across threads.
+// A client that uses the jar keeps its cookie store alive, so a job still running when the window has gone is safe.
 class CookieJar {
 public:
     CookieJar();
@@ -41,12 +42,14 @@ public:
     void* share() const; // the CURLSH handle
 
 private:
+    friend class HttpClient;
     struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    std::shared_ptr<Impl> m_impl;
 };
 
 // Why a GET failed: an HTTP error reply (status not 2xx after the redirects the profile follows; message holds
-// the reply's body as text) or a transport error (message holds libcurl's text).
+// the reply's body as the bytes that arrived, for the caller to decode as it decodes pages) or a transport error
+// (message holds libcurl's text; also a read time-out and a 16th redirect in a row).
 struct HttpFailure {
     enum class Kind { Http, Transport };
     Kind kind = Kind::Transport;
@@ -64,7 +67,7 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     // GETs the address into body (emptied first). Returns nothing on success, the failure otherwise; on failure
-    // body holds whatever arrived and must not be trusted.
+    // body holds whatever arrived and must not be trusted. Only http and https addresses are fetched.
     std::optional<HttpFailure> get(const std::string& address, std::string& body);
     // Closes the client's open connections; the next get() opens a new one.
     void dropConnection();

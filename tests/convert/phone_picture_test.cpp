@@ -9,6 +9,8 @@
 #include <fstream>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace vorla;
 using namespace vorla::test;
 using vips::VImage;
@@ -272,8 +274,12 @@ TEST(ConvertPhonePicture, NonPicturesFailAndWriteNothing) {
         EXPECT_THROW(ConvertPhonePicture(in.file(name), 480, 960, outputTo(out)), PhoneConversionError);
         EXPECT_TRUE(filesIn(out.path()).empty());
     }
-    TempFolder out;
-    EXPECT_THROW(ConvertPhonePicture(out.file("missing.png"), 480, 960, outputTo(out)), PhoneConversionError);
+    TempFolder in, out;
+    ASSERT_EQ(::mkfifo(in.file("pipe.jpg").c_str(), 0600), 0); // would block a reader that opened it
+    for (const char* name : {"missing.png", "pipe.jpg", ""}) {
+        EXPECT_THROW(ConvertPhonePicture(in.file(name), 480, 960, outputTo(out)), PhoneConversionError) << name;
+    }
+    EXPECT_TRUE(filesIn(out.path()).empty());
 }
 
 TEST(ConvertPhonePicture, PictureBombsFailWithoutTakingMemory) {

@@ -1,0 +1,17 @@
+#include "conversion_window_port.h"
+
+#include "main_form.h"
+
+#include <QToolButton>
+
+namespace vorla {
+
+void ConversionWindowPort::showStatus(const std::string& text) {
+    post([text](TMainForm& w) { w.Dovrik(QString::fromStdString(text)); });
+}
+
+void ConversionWindowPort::setConvertEnabled(bool enabled) {
+    post([enabled](TMainForm& w) { w.PhoneSpeedButton->setEnabled(enabled); });
+}
+
+} // namespace vorla

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "download_port.h"
+#include "window_port.h"
+
+namespace vorla {
+
+// The download job's way to the window.
+class DownloadWindowPort : public DownloadPort, public WindowPort {
+public:
+    using WindowPort::WindowPort;
+    bool rowExists(RowId id) override;
+    bool setRowStatus(RowId id, const std::string& status) override;
+    bool readOpenFolderOption() override;
+    void showStatus(const std::string& text) override;
+    void setDownloadEnabled(bool enabled) override;
+    void openFolder(const std::string& folder) override;
+};
+
+} // namespace vorla

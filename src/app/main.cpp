@@ -1,0 +1,68 @@
+// Start-up and shutdown of the program: libraries first, then the single-instance guard, the "Light" style,
+// the main window (which reads the settings) and the about box, then the event loop; the reverse at the end.
+#include "light_style.h"
+#include "main_form.h"
+#include "single_instance.h"
+#include "window_port.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+
+#include <curl/curl.h>
+#include <vips/vips8>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// libcurl and libvips live from the first line to the last.
+struct Libraries {
+    explicit Libraries(const char* program) {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        if (VIPS_INIT(program))
+            std::fprintf(stderr, "vorla: libvips did not start\n");
+    }
+    ~Libraries() {
+        vips_shutdown();
+        curl_global_cleanup();
+    }
+};
+
+int run(int argc, char** argv) {
+    QApplication app(argc, argv);
+    vorla::SingleInstance guard;
+    app.setApplicationName("Vorla");
+    if (!vorla::applyLightStyle(app))
+        QMessageBox::warning(nullptr, "Vorla", QString::fromUtf8("无法应用界面样式 \"Light\"。"));
+    std::string programFolder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toStdString() + "/";
+    vorla::TMainForm form(programFolder);
+    app.setApplicationDisplayName(form.windowTitle());
+    if (guard.isFirst()) {
+        QObject::connect(&guard, &vorla::SingleInstance::activationRequested, &form, &vorla::TMainForm::bringToFront);
+        form.show();
+    } else {
+        form.setWritesSettings(false);
+        QObject::connect(&guard, &vorla::SingleInstance::answered, &app, &QApplication::quit);
+        QObject::connect(&guard, &vorla::SingleInstance::gaveUp, &app, &QApplication::quit);
+        guard.askRunningCopy();
+    }
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int result = 0;
+    {
+        Libraries libraries(argv[0]);
+        result = run(argc, argv);
+        if (vorla::WindowPort::alive() > 0) {
+            // A job still works with the libraries: end here without shutting them down under it.
+            std::fflush(nullptr);
+            std::_Exit(result);
+        }
+    }
+    return result;
+}

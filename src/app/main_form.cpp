@@ -1,0 +1,646 @@
+#include "main_form.h"
+
+#include "about_form.h"
+#include "address_help_text.h"
+#include "build_version.h"
+#include "download_folder.h"
+#include "light_style.h"
+#include "ui_bridge.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTime>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUrl>
+#include <QWindow>
+
+#include <cmath>
+
+namespace vorla {
+
+namespace {
+
+constexpr int kClientWidth = 649;
+constexpr int kClientHeight = 472;
+constexpr int kPageHeight = 452;
+constexpr int kDroppedPathLimit = 1023; // characters of a dropped path that are read; the rest is cut off
+
+QString fromStd(const std::string& text) {
+    return QString::fromStdString(text);
+}
+std::string toStd(const QString& text) {
+    return text.toStdString();
+}
+
+QLabel* label(QWidget* parent, const QString& text, QPoint at, const char* name = nullptr) {
+    auto* l = new QLabel(text, parent);
+    if (name)
+        l->setObjectName(name);
+    l->adjustSize();
+    l->move(at);
+    return l;
+}
+
+QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, QPoint at, const QString& hint = {}) {
+    auto* box = new QCheckBox(text, parent);
+    box->setObjectName(name);
+    box->setToolTip(hint);
+    box->adjustSize();
+    box->move(at);
+    return box;
+}
+
+// An edit with its caption label at its left, the caption's right edge 4 pixels before the edit.
+QLineEdit* labeledEdit(QWidget* parent, const char* name, const QString& caption, QRect geometry,
+                       const QString& hint = {}) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setGeometry(geometry);
+    edit->setToolTip(hint);
+    auto* l = new QLabel(caption, parent);
+    l->adjustSize();
+    l->move(geometry.left() - 4 - l->width(), geometry.top() + (geometry.height() - l->height()) / 2);
+    l->setBuddy(edit);
+    return edit;
+}
+
+// The address help text in a fixed-pitch font, so that its padded addresses line up.
+QString helpTooltip() {
+    QString text = QString::fromStdString(AddressHelpText()).toHtmlEscaped();
+    text.replace("\r\n", "\n");
+    return "<pre style=\"font-family: 'WenQuanYi Micro Hei Mono', monospace;\">" + text + "</pre>";
+}
+
+// Rounds halves to the even neighbour.
+int roundHalfEven(double value) {
+    return static_cast<int>(std::nearbyint(value));
+}
+
+} // namespace
+
+TMainForm::TMainForm(std::string programFolder, QWidget* parent)
+    : QWidget(parent), m_programFolder(std::move(programFolder)) {
+    initResources();
+    setObjectName("TMainForm");
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(kClientWidth, kClientHeight);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    setWindowIcon(QIcon(":/icons/app.png"));
+    m_bridge = std::make_shared<UiBridge>(this);
+    m_model = new PictureListModel(this);
+
+    MainPageControl = new QStackedWidget(this);
+    MainPageControl->setObjectName("MainPageControl");
+    MainPageControl->setGeometry(0, 0, kClientWidth, kPageHeight);
+    buildBottomBar();
+    buildStartPage();
+    buildWorkPage();
+    SnapPanel = new QWidget(this);
+    SnapPanel->setObjectName("SnapPanel");
+    SnapPanel->hide();
+    SnapPanel->resize(710, 710);
+    AboutForm = new TAboutForm(this);
+    AboutForm->hide();
+
+    StatusBar->clear();
+    LoadSettings();
+    setWindowTitle(QStringLiteral("Vorla") + fromStd(BuildVersionText()));
+    MainPageControl->setCurrentIndex(0);
+    LoginButton->move(roundHalfEven((width() - LoginButton->width()) / 2.0),
+                      roundHalfEven((TabSheet1->height() - LoginButton->height()) / 2.0));
+    setListHeight();
+    TBURLEdit->setToolTip(helpTooltip());
+    wireJobs();
+    Dovrik(QString::fromUtf8("欢迎您的使用！"));
+    m_built = true;
+    qApp->installEventFilter(this);
+}
+
+TMainForm::~TMainForm() {
+    m_bridge->close();
+}
+
+void TMainForm::buildBottomBar() {
+    ButtonPanel = new QWidget(this);
+    ButtonPanel->setObjectName("ButtonPanel");
+    ButtonPanel->setAttribute(Qt::WA_StyledBackground);
+    ButtonPanel->setGeometry(0, kPageHeight, kClientWidth, kClientHeight - kPageHeight);
+    StatusBar = new QLabel(ButtonPanel);
+    StatusBar->setObjectName("StatusBar");
+    StatusBar->setGeometry(2, 1, 504, 18);
+    StatusBar->setTextFormat(Qt::PlainText);
+    SnapSpeedButton = flatButton(ButtonPanel, "snap", QString::fromUtf8("屏幕截图"), {kClientWidth - 25, 1, 23, 18});
+    SnapSpeedButton->setObjectName("SnapSpeedButton");
+    connect(SnapSpeedButton, &QToolButton::clicked, this, &TMainForm::Snap_True);
+    ButtonPanel->installEventFilter(this);
+}
+
+void TMainForm::buildStartPage() {
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName("TabSheet1");
+    TabSheet1->setAttribute(Qt::WA_StyledBackground);
+    TabSheet1->resize(kClientWidth, kPageHeight);
+    MainPageControl->addWidget(TabSheet1);
+    TabSheet1->installEventFilter(this);
+
+    LoginButton = new QPushButton(TabSheet1);
+    LoginButton->setObjectName("LoginButton");
+    LoginButton->resize(255, 145);
+    LoginButton->setIcon(QIcon(":/icons/login.png"));
+    LoginButton->setIconSize(QSize(255, 145));
+    LoginButton->setCursor(Qt::PointingHandCursor);
+    LoginButton->setFlat(true);
+    connect(LoginButton, &QPushButton::clicked, this, &TMainForm::LoginButtonClick);
+
+    SpeedButton11 = flatButton(TabSheet1, "about", {}, {kClientWidth - 186, 8, 86, 26});
+    SpeedButton11->setObjectName("SpeedButton11");
+    SpeedButton11->setText(QString::fromUtf8("关于程序"));
+    SpeedButton11->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(SpeedButton11, &QToolButton::clicked, this, [this] { AboutForm->exec(); });
+    SpeedButton12 = flatButton(TabSheet1, "update", {}, {kClientWidth - 94, 8, 86, 26});
+    SpeedButton12->setObjectName("SpeedButton12");
+    SpeedButton12->setText(QString::fromUtf8("程序更新"));
+    SpeedButton12->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(SpeedButton12, &QToolButton::clicked, this, &TMainForm::SpeedButton12Click);
+
+    Panel1 = new QWidget(TabSheet1);
+    Panel1->setObjectName("Panel1");
+    Panel1->setAttribute(Qt::WA_StyledBackground);
+    Panel1->setGeometry(0, kPageHeight - 57, kClientWidth, 57);
+    Panel1->installEventFilter(this);
+    Label7 =
+        label(Panel1, QString::fromUtf8("Windows xp/vsita/7/8/10 (32位及64位系统均完美兼容)"), {152, 11}, "Label7");
+    Label5 = label(Panel1,
+                   QString::fromUtf8("支持 衣联网、凡客、苏宁、京东、敦煌、国美、美丽说、蘑菇街、淘宝、天猫 "
+                                     "等产品详情页图片提取"),
+                   {61, 34}, "Label5");
+}
+
+void TMainForm::buildWorkPage() {
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName("TabSheet2");
+    TabSheet2->setWindowTitle(QString::fromUtf8("批量下载"));
+    TabSheet2->setAttribute(Qt::WA_StyledBackground);
+    TabSheet2->resize(kClientWidth, kPageHeight);
+    MainPageControl->addWidget(TabSheet2);
+    TabSheet2->installEventFilter(this);
+
+    Label1 = label(TabSheet2, QString::fromUtf8("详情页地址："), {8, 10}, "Label1");
+    TBURLEdit = new QLineEdit(TabSheet2);
+    TBURLEdit->setObjectName("TBURLEdit");
+    TBURLEdit->setGeometry(82, 7, 344, 25);
+    TBURLEdit->installEventFilter(this);
+    OKSpeedButton = flatButton(TabSheet2, "extract", {}, {430, 6, 50, 28});
+    OKSpeedButton->setObjectName("OKSpeedButton");
+    OKSpeedButton->setText(QString::fromUtf8("提取"));
+    DownSpeedButton = flatButton(TabSheet2, "download", {}, {486, 6, 50, 28});
+    DownSpeedButton->setObjectName("DownSpeedButton");
+    DownSpeedButton->setText(QString::fromUtf8("下载"));
+    PhoneSpeedButton = flatButton(TabSheet2, "convert", {}, {542, 6, 49, 28});
+    PhoneSpeedButton->setObjectName("PhoneSpeedButton");
+    PhoneSpeedButton->setText(QString::fromUtf8("转换"));
+    for (QToolButton* button : {OKSpeedButton, DownSpeedButton, PhoneSpeedButton}) {
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setIconSize(QSize(14, 14));
+    }
+    SpeedButton3 =
+        flatButton(TabSheet2, "settings", QString::fromUtf8("按 F1 可快速显示/隐藏设置面板"), {593, 6, 28, 28});
+    SpeedButton3->setObjectName("SpeedButton3");
+    SpeedButton3->setIconSize(QSize(20, 20));
+    connect(SpeedButton3, &QToolButton::clicked, this, &TMainForm::SpeedButton3Click);
+
+    buildConfigPanel();
+    buildPictureList();
+}
+
+void TMainForm::buildConfigPanel() {
+    ConfigPanel = new QWidget(TabSheet2);
+    ConfigPanel->setObjectName("ConfigPanel");
+    ConfigPanel->setAttribute(Qt::WA_StyledBackground);
+    ConfigPanel->setGeometry(4, 42, 621, 263);
+    ConfigPanel->hide();
+
+    BackgroundChkbox = checkBox(ConfigPanel, "BackgroundChkbox", QString::fromUtf8("背景素材"), {4, 4},
+                                QString::fromUtf8("描述如果存在背景素材会被提取到，一般不需要选择"));
+    MainPictuerChkBox = checkBox(ConfigPanel, "MainPictuerChkBox", QString::fromUtf8("主图颜色图"), {106, 4});
+    DownLstCheckBox = checkBox(ConfigPanel, "DownLstCheckBox", QString::fromUtf8("下载完后自动打开文件夹"), {217, 4});
+    SnapLabeledEdit = labeledEdit(ConfigPanel, "SnapLabeledEdit", QString::fromUtf8("屏幕截图宽度："), {492, 1, 49, 23},
+                                  QString::fromUtf8("可自定义[不能超过屏幕工作区域高宽度]"));
+    SnapLabeledEdit->setText("710");
+
+    Label11 = label(ConfigPanel, QString::fromUtf8("下载保存到："), {4, 34}, "Label11");
+    ImageSaveDir = new QComboBox(ConfigPanel);
+    ImageSaveDir->setObjectName("ImageSaveDir");
+    ImageSaveDir->setEditable(true);
+    ImageSaveDir->setInsertPolicy(QComboBox::NoInsert);
+    ImageSaveDir->setGeometry(82, 30, 464, 25);
+    ImageSaveDir->setToolTip(QString::fromUtf8("可自定义[支持文件夹拖拽] 程序将在该目录下自动创建DPicture文件夹"));
+    ImageSaveDir->lineEdit()->installEventFilter(this);
+    connect(ImageSaveDir->lineEdit(), &QLineEdit::textEdited, this, &TMainForm::ImageSaveDirChange);
+    connect(ImageSaveDir, &QComboBox::activated, this,
+            [this](int index) { ImageSaveDirChange(ImageSaveDir->itemText(index)); });
+    SpeedButton7 = flatButton(ConfigPanel, "folder", QString::fromUtf8("更换文件夹"), {554, 30, 24, 24});
+    SpeedButton7->setObjectName("SpeedButton7");
+    connect(SpeedButton7, &QToolButton::clicked, this, &TMainForm::SpeedButton7Click);
+    SpeedButton8 = flatButton(ConfigPanel, "browse", QString::fromUtf8("快捷浏览"), {584, 30, 24, 24});
+    SpeedButton8->setObjectName("SpeedButton8");
+    connect(SpeedButton8, &QToolButton::clicked, this, &TMainForm::SpeedButton8Click);
+
+    buildConversionGroup();
+}
+
+void TMainForm::buildConversionGroup() {
+    PhoneGroupBox3 = new QGroupBox(QString::fromUtf8("手机图片转换"), ConfigPanel);
+    PhoneGroupBox3->setObjectName("PhoneGroupBox3");
+    PhoneGroupBox3->setGeometry(4, 60, 613, 198);
+    QWidget* group = PhoneGroupBox3;
+    const QString folderHint = QString::fromUtf8("可自定义[支持文件夹拖拽]");
+
+    TagDirLabeledEdit =
+        labeledEdit(group, "TagDirLabeledEdit", QString::fromUtf8("目标文件夹："), {82, 36, 462, 24}, folderHint);
+    SpeedButton5 = flatButton(group, "folder", QString::fromUtf8("更换文件夹"), {550, 36, 24, 24});
+    SpeedButton5->setObjectName("SpeedButton5");
+    connect(SpeedButton5, &QToolButton::clicked, this, [this] { chooseFolder(TagDirLabeledEdit); });
+    SpeedButton6 = flatButton(group, "browse", QString::fromUtf8("快捷浏览"), {580, 36, 24, 24});
+    SpeedButton6->setObjectName("SpeedButton6");
+    connect(SpeedButton6, &QToolButton::clicked, this, [this] { openFolder(TagDirLabeledEdit->text()); });
+
+    PhoneWComboBox = new QComboBox(group);
+    PhoneWComboBox->setObjectName("PhoneWComboBox");
+    PhoneWComboBox->setEditable(true);
+    PhoneWComboBox->setInsertPolicy(QComboBox::NoInsert);
+    PhoneWComboBox->addItems({"480", "620", "750", "800"});
+    PhoneWComboBox->lineEdit()->setMaxLength(4);
+    PhoneWComboBox->setGeometry(82, 70, 72, 24);
+    PhoneWComboBox->setToolTip(QString::fromUtf8("可自定义[最大 2000px]"));
+    label(group, QString::fromUtf8("宽度："), {0, 0})->move(82 - 4 - 36, 73);
+    PicHeightEdit = labeledEdit(group, "PicHeightEdit", QString::fromUtf8("高度："), {206, 70, 60, 24},
+                                QString::fromUtf8("可自定义[缩放后超过此高度的图片将会被自动裁剪]"));
+    PicHeightEdit->setMaxLength(4);
+    ENCODERComboBox = new QComboBox(group);
+    ENCODERComboBox->setObjectName("ENCODERComboBox");
+    ENCODERComboBox->addItems({".jpg", ".tif", ".gif", ".png"});
+    ENCODERComboBox->setGeometry(350, 70, 70, 24);
+    label(group, QString::fromUtf8("强制编码："), {0, 0})->move(350 - 4 - 60, 73);
+    Label12 = label(group, QString::fromUtf8("[恢复默认]"), {0, 0}, "Label12");
+    Label12->move(604 - Label12->width(), 73);
+    Label12->setCursor(Qt::PointingHandCursor);
+    Label12->installEventFilter(this);
+
+    ImageTrackBar = new QSlider(Qt::Horizontal, group);
+    ImageTrackBar->setObjectName("ImageTrackBar");
+    ImageTrackBar->setRange(0, 100);
+    ImageTrackBar->setSingleStep(1);
+    ImageTrackBar->setValue(90);
+    ImageTrackBar->setGeometry(82, 104, 186, 22);
+    ImageTrackBar->setToolTip(QString::fromUtf8("该选项仅生成为JPG图像时有效"));
+    label(group, QString::fromUtf8("质量："), {0, 0})->move(82 - 4 - 36, 106);
+    auto* quality = label(group, "90", {274, 106});
+    quality->setFixedWidth(28);
+    connect(ImageTrackBar, &QSlider::valueChanged, quality, [quality](int value) { quality->setNum(value); });
+    NoSkuCheckBox = checkBox(group, "NoSkuCheckBox", QString::fromUtf8("不转换主图颜色图"), {316, 106},
+                             QString::fromUtf8("主图、颜色图不执行转换"));
+    AutoDeleteCheckBox = checkBox(group, "AutoDeleteCheckBox", QString::fromUtf8("自动清理"), {464, 106},
+                                  QString::fromUtf8("图片执行转换之前，清理掉输出文件夹已经生成的手机图片"));
+
+    auto* note = label(group,
+                       QString::fromUtf8("注：目标文件夹[含子文件夹]内的 jpg、tif、gif、bmp、png "
+                                         "等网络常用格式的图片均支持直接转换"),
+                       {12, 134}, "NoteLabel");
+    note->setFixedWidth(590);
+
+    OutLabeledEdit =
+        labeledEdit(group, "OutLabeledEdit", QString::fromUtf8("输出文件夹："), {82, 158, 462, 24}, folderHint);
+    SpeedButton1 = flatButton(group, "folder", QString::fromUtf8("更换文件夹"), {550, 158, 24, 24});
+    SpeedButton1->setObjectName("SpeedButton1");
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { chooseFolder(OutLabeledEdit); });
+    SpeedButton2 = flatButton(group, "browse", QString::fromUtf8("快捷浏览"), {580, 158, 24, 24});
+    SpeedButton2->setObjectName("SpeedButton2");
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { openFolder(OutLabeledEdit->text()); });
+    for (QLineEdit* box : {TagDirLabeledEdit, OutLabeledEdit})
+        box->installEventFilter(this);
+}
+
+void TMainForm::buildPictureList() {
+    PicListView = new QTreeView(TabSheet2);
+    PicListView->setObjectName("PicListView");
+    PicListView->setModel(m_model);
+    PicListView->setRootIsDecorated(false);
+    PicListView->setUniformRowHeights(true);
+    PicListView->setItemsExpandable(false);
+    PicListView->setAlternatingRowColors(true);
+    PicListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    PicListView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    PicListView->setSelectionMode(QAbstractItemView::SingleSelection);
+    PicListView->setIconSize(QSize(16, 16));
+    PicListView->setFrameShape(QFrame::NoFrame);
+    PicListView->setTextElideMode(Qt::ElideMiddle);
+    QHeaderView* header = PicListView->header();
+    header->setSectionsMovable(false);
+    header->setMinimumSectionSize(40);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setStretchLastSection(true);
+    PicListView->setColumnWidth(0, 58); // room for the kind icon and a four-digit number
+    PicListView->setColumnWidth(1, 510);
+    PicListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PicListView->setContextMenuPolicy(Qt::CustomContextMenu);
+    PicListView->viewport()->installEventFilter(this);
+
+    ListPopupMenu = new QMenu(this);
+    ListPopupMenu->setObjectName("ListPopupMenu");
+    N2 = ListPopupMenu->addAction(QIcon(":/icons/menu-open.png"), QString::fromUtf8("打开网址"));
+    N1 = ListPopupMenu->addAction(QIcon(":/icons/menu-copy.png"), QString::fromUtf8("复制网址"));
+    N3 = ListPopupMenu->addAction(QIcon(":/icons/menu-delete.png"), QString::fromUtf8("删除网址"));
+    connect(PicListView, &QWidget::customContextMenuRequested, this,
+            [this](QPoint at) { ListPopupMenu->popup(PicListView->viewport()->mapToGlobal(at)); });
+}
+
+QToolButton* TMainForm::flatButton(QWidget* parent, const QString& icon, const QString& hint, QRect geometry) {
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setIcon(QIcon(":/icons/" + icon + ".png"));
+    button->setToolTip(hint);
+    button->setGeometry(geometry);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+void TMainForm::Dovrik(const QString& text) {
+    QString line = text;
+    line.replace("\r\n", QString::fromUtf8("："));
+    QLocale locale = QLocale::system();
+    QDateTime now = QDateTime::currentDateTime();
+    line = " " + line + "   @" + locale.toString(now.date(), QLocale::ShortFormat) + " " +
+           locale.toString(now.time(), QLocale::LongFormat);
+    if (QThread::currentThread() == thread())
+        showDovrik(line);
+    else
+        m_bridge->post([this, line] { showDovrik(line); });
+}
+
+void TMainForm::showDovrik(const QString& line) {
+    StatusBar->setText(line);
+    StatusBar->setToolTip(line);
+}
+
+void TMainForm::bringToFront() {
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TMainForm::Snap_True() {}
+
+void TMainForm::Snap_Flase() {}
+
+void TMainForm::SnapScreen(int, int, int, int) {}
+
+void TMainForm::LoginButtonClick() {
+    MainPageControl->setCurrentIndex(1);
+    // The two entries replace the list; the box keeps its text, and no change rule fires for it.
+    const QString text = ImageSaveDir->currentText();
+    const QSignalBlocker quiet(ImageSaveDir);
+    ImageSaveDir->clear();
+    ImageSaveDir->addItems({fromStd(StripTrailingBackslash(m_programFolder)), desktopFolder()});
+    ImageSaveDir->setEditText(text);
+}
+
+QString TMainForm::desktopFolder() {
+    QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return QFileInfo(desktop).isDir() ? desktop : QString();
+}
+
+void TMainForm::setListHeight() {
+    int height = TabSheet2->height() - ConfigPanel->y() - (ConfigPanel->isVisible() ? ConfigPanel->height() : 0);
+    PicListView->setGeometry(0, TabSheet2->height() - height, TabSheet2->width(), height);
+}
+
+void TMainForm::SpeedButton3Click() {
+    if (MainPageControl->currentIndex() != 1)
+        return;
+    ConfigPanel->setVisible(!ConfigPanel->isVisible());
+    setListHeight();
+}
+
+void TMainForm::LoadSettings() {
+    Settings s = SettingsFile(m_programFolder).load();
+    AutoDeleteCheckBox->setChecked(s.autoDeletePhone);
+    MainPictuerChkBox->setChecked(s.mainPictuer);
+    BackgroundChkbox->setChecked(s.background);
+    DownLstCheckBox->setChecked(s.autoOpen);
+    PhoneWComboBox->setEditText(fromStd(s.picWidth));
+    PicHeightEdit->setText(fromStd(s.picHeight));
+    NoSkuCheckBox->setChecked(s.noSku);
+    SnapLabeledEdit->setText(fromStd(s.snap));
+    ImageSaveDir->setEditText(fromStd(s.imageSaveDir));
+    TagDirLabeledEdit->setText(fromStd(s.dirTag));
+    OutLabeledEdit->setText(fromStd(s.dirOut));
+}
+
+void TMainForm::SaveSettings() {
+    Settings s;
+    s.autoDeletePhone = AutoDeleteCheckBox->isChecked();
+    s.mainPictuer = MainPictuerChkBox->isChecked();
+    s.background = BackgroundChkbox->isChecked();
+    s.autoOpen = DownLstCheckBox->isChecked();
+    s.picWidth = toStd(PhoneWComboBox->currentText());
+    s.picHeight = toStd(PicHeightEdit->text());
+    s.noSku = NoSkuCheckBox->isChecked();
+    s.snap = toStd(SnapLabeledEdit->text());
+    s.imageSaveDir = toStd(ImageSaveDir->currentText());
+    s.dirTag = toStd(TagDirLabeledEdit->text());
+    s.dirOut = toStd(OutLabeledEdit->text());
+    if (std::optional<std::string> error = SettingsFile(m_programFolder).save(s))
+        QMessageBox::critical(this, windowTitle(), fromStd(*error));
+}
+
+void TMainForm::Label12Click() {
+    PhoneWComboBox->setEditText("480");
+    PicHeightEdit->setText("960");
+    ENCODERComboBox->setCurrentIndex(0);
+    ImageTrackBar->setValue(90);
+    AutoDeleteCheckBox->setChecked(true);
+    QString folder = fromStd(DownloadFolder(toStd(ImageSaveDir->currentText())));
+    TagDirLabeledEdit->setText(folder);
+    OutLabeledEdit->setText(folder);
+}
+
+void TMainForm::ImageSaveDirChange(const QString& text) {
+    TagDirLabeledEdit->setText(fromStd(DownloadFolder(toStd(text))));
+}
+
+void TMainForm::chooseFolder(QLineEdit* box) {
+    QString folder = QFileDialog::getExistingDirectory(this, QString::fromUtf8("请选择一个文件夹"));
+    if (!folder.isEmpty())
+        box->setText(QDir::toNativeSeparators(folder));
+}
+
+void TMainForm::openFolder(const QString& folder) {
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void TMainForm::SpeedButton7Click() {
+    QString folder = QFileDialog::getExistingDirectory(this, QString::fromUtf8("请选择一个文件夹"));
+    if (folder.isEmpty())
+        return;
+    folder = QDir::toNativeSeparators(folder);
+    ImageSaveDir->setEditText(folder);
+    TagDirLabeledEdit->setText(fromStd(DownloadFolder(toStd(folder))));
+}
+
+void TMainForm::SpeedButton8Click() {
+    QString folder = ImageSaveDir->currentText();
+    QString pictures = fromStd(toStd(folder) + kPathSeparator + "DPicture");
+    openFolder(QFileInfo(pictures).isDir() ? pictures : folder);
+}
+
+void TMainForm::SpeedButton12Click() {
+    const QString address = QString::fromUtf8(VORLA_UPDATE_URL);
+    if (address.isEmpty()) {
+        Dovrik(QString::fromUtf8("没有配置程序更新地址"));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl(address));
+}
+
+void TMainForm::HandleDroppedFolder(QObject* target, const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().isEmpty())
+        return;
+    QString path = data->urls().first().toLocalFile().left(kDroppedPathLimit);
+    if (MainPageControl->currentIndex() != 1 || path.isEmpty() || !QFileInfo(path).isDir())
+        return;
+    path = QDir::toNativeSeparators(path);
+    if (target == ImageSaveDir || target == ImageSaveDir->lineEdit()) {
+        ImageSaveDir->setEditText(path);
+        TagDirLabeledEdit->setText(fromStd(toStd(path) + kPathSeparator + "DPicture")); // no separator removed
+    } else if (target == TagDirLabeledEdit) {
+        TagDirLabeledEdit->setText(path);
+    } else if (target == OutLabeledEdit) {
+        OutLabeledEdit->setText(path);
+    }
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (!m_built) // children are still being made
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && applicationKey(static_cast<QKeyEvent*>(event)))
+        return true;
+    if (watched == qApp || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
+        return QWidget::eventFilter(watched, event);
+    if (folderDrop(watched, event) || dragWindow(watched, event) || digitKeyFilter(watched, event))
+        return true;
+    if (event->type() == QEvent::Enter && watched == TBURLEdit)
+        TBURLEditMouseEnter();
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        for (QLineEdit* box : {TBURLEdit, TagDirLabeledEdit, OutLabeledEdit, ImageSaveDir->lineEdit()}) {
+            if (watched == box) {
+                box->selectAll();
+                return true;
+            }
+        }
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched == Label12) {
+        Label12Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// F1 and Esc count only while this window is the active one (not while a modal box is open over it).
+bool TMainForm::applicationKey(QKeyEvent* key) {
+    if (QApplication::activeWindow() != this)
+        return false;
+    if (key->key() == Qt::Key_F1) {
+        SpeedButton3Click();
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape && SnapPanel->isVisible()) {
+        Snap_Flase();
+        return true;
+    }
+    return false;
+}
+
+// A press on the pages, the start page's bottom panel, the list or the bottom bar followed by a move drags
+// the window; a click alone stays a click (a row of the list is still selected and opened).
+bool TMainForm::dragWindow(QObject* watched, QEvent* event) {
+    const bool surface = watched == TabSheet1 || watched == Panel1 || watched == TabSheet2 || watched == ButtonPanel ||
+                         watched == PicListView->viewport();
+    if (!surface)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (event->type() == QEvent::MouseButtonPress) {
+        m_pressed = watched;
+        m_pressPoint = mouse->globalPosition().toPoint();
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        m_pressed = nullptr;
+    } else if (event->type() == QEvent::MouseMove && m_pressed == watched && mouse->buttons() != Qt::NoButton &&
+               (mouse->globalPosition().toPoint() - m_pressPoint).manhattanLength() >=
+                   QApplication::startDragDistance()) {
+        m_pressed = nullptr;
+        if (windowHandle())
+            windowHandle()->startSystemMove();
+        return true;
+    }
+    return false;
+}
+
+bool TMainForm::folderDrop(QObject* watched, QEvent* event) {
+    const bool target =
+        watched == ImageSaveDir->lineEdit() || watched == TagDirLabeledEdit || watched == OutLabeledEdit;
+    if (!target)
+        return false;
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!drag->mimeData()->hasUrls())
+            return false;
+        drag->acceptProposedAction();
+        return true;
+    }
+    if (event->type() == QEvent::Drop) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!drop->mimeData()->hasUrls())
+            return false;
+        HandleDroppedFolder(watched, drop->mimeData());
+        drop->acceptProposedAction();
+        return true;
+    }
+    return false;
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (m_writesSettings)
+        SaveSettings();
+    m_bridge->close();
+    event->accept();
+}
+
+} // namespace vorla

@@ -1,0 +1,184 @@
+#pragma once
+
+#include "download_start_port.h"
+#include "http_client.h"
+#include "list_command_port.h"
+#include "picture_fetcher.h"
+#include "picture_list_model.h"
+#include "settings_file.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QMimeData;
+class QPushButton;
+class QSlider;
+class QStackedWidget;
+class QToolButton;
+class QTreeView;
+
+namespace vorla {
+
+class TAboutForm;
+class UiBridge;
+
+// The main window: the start page with the enter button, the work page with the address row, the settings
+// panel and the picture list, and the bottom bar with the status line. It owns all state of the running
+// program and hands every job a port that reaches it only through its UiBridge.
+// Usage: TMainForm form(programFolder); form.show(); closing it writes the settings (unless told not to).
+class TMainForm : public QWidget, public DownloadStartPort, public ListCommandPort {
+    Q_OBJECT
+public:
+    // programFolder ends with a separator; Config.ini lies in it.
+    explicit TMainForm(std::string programFolder, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Shows " " + text + "   @" + date and time on the status line; "\r\n" becomes "：". Any thread.
+    void Dovrik(const QString& text);
+
+    // Screen capture; the capture controller fills these in. Until it is attached they do nothing.
+    void Snap_True();
+    void Snap_Flase();
+    void SnapScreen(int left, int top, int right, int bottom);
+
+    // A second copy of the program reads the settings but never writes them.
+    void setWritesSettings(bool writes) { m_writesSettings = writes; }
+    // Brings the window to the front (restoring it when minimised): a second copy asked for it.
+    void bringToFront();
+
+    const std::string& programFolder() const { return m_programFolder; }
+    PictureListModel& pictureList() { return *m_model; }
+    int siteCode() const { return m_siteCode; }
+
+    // What the ports hand over, on the user-interface thread.
+    void showStatus(const std::string& text) override;
+    void showMessage(const std::string& text) override;
+    void openAddress(const std::string& address) override;
+    void setClipboardText(const std::string& text) override;
+    void setDownloadEnabled(bool enabled) override;
+    // The running download's own call: it enables the button as it ends.
+    void downloadJobEnabled(bool enabled);
+    void openFolder(const QString& folder);
+
+    // Where jobs connect to; tests point it at their local servers.
+    void setTransport(TransportTemplate transport) { m_transport = std::move(transport); }
+    const TransportTemplate& transport() const { return m_transport; }
+    // What the download fetches its pictures with; tests may give their own.
+    void setPictureFetcherFactory(PictureFetcherFactory factory) { m_fetcherFactory = std::move(factory); }
+
+    // Handlers, public so that tests can drive them as the controls do.
+    void LoginButtonClick();
+    void TBURLEditMouseEnter();
+    void OKSpeedButtonClick();
+    void DownSpeedButtonClick();
+    void PhoneSpeedButtonClick();
+    void N1Click();
+    void N2Click();
+    void N3Click();
+    void SpeedButton3Click();
+    void Label12Click();
+    void HandleDroppedFolder(QObject* target, const QMimeData* data);
+    void SaveSettings();
+
+    // Controls, named as the design names them.
+    QStackedWidget* MainPageControl = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* ButtonPanel = nullptr;
+    QLabel* StatusBar = nullptr;
+    QToolButton* SnapSpeedButton = nullptr;
+    QWidget* SnapPanel = nullptr;
+    QPushButton* LoginButton = nullptr;
+    QWidget* Panel1 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label5 = nullptr;
+    QToolButton* SpeedButton11 = nullptr; // "关于程序"
+    QToolButton* SpeedButton12 = nullptr; // "程序更新"
+    QLabel* Label1 = nullptr;
+    QLineEdit* TBURLEdit = nullptr;
+    QToolButton* OKSpeedButton = nullptr;
+    QToolButton* DownSpeedButton = nullptr;
+    QToolButton* PhoneSpeedButton = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QWidget* ConfigPanel = nullptr;
+    QCheckBox* BackgroundChkbox = nullptr;
+    QCheckBox* MainPictuerChkBox = nullptr;
+    QCheckBox* DownLstCheckBox = nullptr;
+    QLineEdit* SnapLabeledEdit = nullptr;
+    QLabel* Label11 = nullptr;
+    QComboBox* ImageSaveDir = nullptr;
+    QToolButton* SpeedButton7 = nullptr;
+    QToolButton* SpeedButton8 = nullptr;
+    QGroupBox* PhoneGroupBox3 = nullptr;
+    QLineEdit* TagDirLabeledEdit = nullptr;
+    QToolButton* SpeedButton5 = nullptr;
+    QToolButton* SpeedButton6 = nullptr;
+    QLineEdit* OutLabeledEdit = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QComboBox* PhoneWComboBox = nullptr;
+    QLineEdit* PicHeightEdit = nullptr;
+    QSlider* ImageTrackBar = nullptr;
+    QComboBox* ENCODERComboBox = nullptr;
+    QCheckBox* NoSkuCheckBox = nullptr;
+    QCheckBox* AutoDeleteCheckBox = nullptr;
+    QLabel* Label12 = nullptr;
+    QTreeView* PicListView = nullptr;
+    QMenu* ListPopupMenu = nullptr;
+    QAction* N1 = nullptr; // "复制网址"
+    QAction* N2 = nullptr; // "打开网址"
+    QAction* N3 = nullptr; // "删除网址"
+    TAboutForm* AboutForm = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildBottomBar();
+    void buildStartPage();
+    void buildWorkPage();
+    void buildConfigPanel();
+    void buildConversionGroup();
+    void buildPictureList();
+    void LoadSettings();
+    void showDovrik(const QString& line);
+    static QString desktopFolder();
+    QToolButton* flatButton(QWidget* parent, const QString& icon, const QString& hint, QRect geometry);
+    void chooseFolder(QLineEdit* box);
+    void wireJobs();
+    int selectedRow() const;
+    bool digitKeyFilter(QObject* watched, QEvent* event);
+    void PhoneWComboBoxChange(int chosenEntry);
+    void SpeedButton7Click();
+    void SpeedButton8Click();
+    void SpeedButton12Click();
+    void ImageSaveDirChange(const QString& text);
+    bool applicationKey(QKeyEvent* key);
+    bool dragWindow(QObject* watched, QEvent* event);
+    bool folderDrop(QObject* watched, QEvent* event);
+    void setListHeight();
+
+    std::string m_programFolder;
+    bool m_built = false;
+    bool m_downloadRunning = false;
+    TransportTemplate m_transport;
+    PictureFetcherFactory m_fetcherFactory;
+    bool m_writesSettings = true;
+    int m_siteCode = 0;
+    QPoint m_pressPoint;
+    QObject* m_pressed = nullptr;
+    PictureListModel* m_model = nullptr;
+    std::shared_ptr<UiBridge> m_bridge;
+};
+
+} // namespace vorla

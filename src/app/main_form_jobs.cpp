@@ -1,0 +1,178 @@
+// The main window's job buttons, the address box and the picture list's commands: each checks on the
+// user-interface thread, then hands the work to its core and the core's job a port of its own.
+#include "main_form.h"
+
+#include "address_intake.h"
+#include "conversion_window_port.h"
+#include "download_window_port.h"
+#include "extraction_window_port.h"
+#include "phone_job.h"
+#include "phone_panel.h"
+#include "picture_list_commands.h"
+#include "start_download.h"
+#include "ui_bridge.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSlider>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUrl>
+
+namespace vorla {
+
+void TMainForm::wireJobs() {
+    connect(OKSpeedButton, &QToolButton::clicked, this, &TMainForm::OKSpeedButtonClick);
+    connect(DownSpeedButton, &QToolButton::clicked, this, &TMainForm::DownSpeedButtonClick);
+    connect(PhoneSpeedButton, &QToolButton::clicked, this, &TMainForm::PhoneSpeedButtonClick);
+    connect(N1, &QAction::triggered, this, &TMainForm::N1Click);
+    connect(N2, &QAction::triggered, this, &TMainForm::N2Click);
+    connect(N3, &QAction::triggered, this, &TMainForm::N3Click);
+    connect(PicListView, &QAbstractItemView::doubleClicked, this, &TMainForm::N2Click);
+    connect(PhoneWComboBox->lineEdit(), &QLineEdit::textEdited, this, [this] { PhoneWComboBoxChange(-1); });
+    connect(PhoneWComboBox, &QComboBox::activated, this, &TMainForm::PhoneWComboBoxChange);
+    for (QLineEdit* box : {PhoneWComboBox->lineEdit(), PicHeightEdit, SnapLabeledEdit})
+        box->installEventFilter(this);
+}
+
+void TMainForm::showStatus(const std::string& text) {
+    Dovrik(QString::fromStdString(text));
+}
+
+void TMainForm::showMessage(const std::string& text) {
+    QString shown = QString::fromStdString(text);
+    shown.replace("\r\n", "\n");
+    QMessageBox::information(this, QString::fromUtf8("提示"), shown);
+}
+
+void TMainForm::openAddress(const std::string& address) {
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(address), QUrl::StrictMode));
+}
+
+void TMainForm::setClipboardText(const std::string& text) {
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+void TMainForm::setDownloadEnabled(bool enabled) {
+    DownSpeedButton->setEnabled(enabled);
+}
+
+void TMainForm::downloadJobEnabled(bool enabled) {
+    if (enabled)
+        m_downloadRunning = false;
+    DownSpeedButton->setEnabled(enabled);
+}
+
+void TMainForm::TBURLEditMouseEnter() {
+    const QString clipboard = QApplication::clipboard()->text();
+    if (clipboard.isEmpty())
+        return;
+    std::optional<std::string> picked = ClipboardPickUp(clipboard.toStdString(), TBURLEdit->text().toStdString());
+    if (!picked)
+        return;
+    TBURLEdit->setText(QString::fromStdString(*picked));
+    TBURLEdit->end(false);
+    m_model->clear();
+    Dovrik(QString::fromUtf8(kPickedUpStatusText));
+}
+
+void TMainForm::OKSpeedButtonClick() {
+    ExtractAddressCheck check = CheckExtractAddress(TBURLEdit->text().toStdString());
+    if (check.outcome == ExtractAddressCheck::Outcome::NotHttp) {
+        Dovrik(QString::fromUtf8(kNotHttpStatusText));
+        return;
+    }
+    m_siteCode = check.site;
+    if (check.outcome == ExtractAddressCheck::Outcome::Unrecognised) {
+        showMessage(kUnrecognisedMessageText);
+        return;
+    }
+    m_model->clear();
+    // A download under way keeps its button off; it turns it on itself when it ends.
+    if (!m_downloadRunning)
+        DownSpeedButton->setEnabled(true);
+}
+
+void TMainForm::DownSpeedButtonClick() {
+    auto port = std::make_shared<DownloadWindowPort>(m_bridge, this);
+    DownloadStartResult result = StartDownload(ImageSaveDir->currentText().toStdString(), m_model->editableList(),
+                                               *this, port, m_fetcherFactory);
+    m_model->statusesChanged();
+    if (result == DownloadStartResult::Started)
+        m_downloadRunning = true;
+}
+
+void TMainForm::PhoneSpeedButtonClick() {
+    PhoneFolderCheck folders =
+        checkPhoneFolders(TagDirLabeledEdit->text().toStdString(), OutLabeledEdit->text().toStdString());
+    if (!folders.failure.empty()) {
+        Dovrik(QString::fromStdString(folders.failure));
+        return;
+    }
+    PhoneJobSettings settings;
+    settings.inputFolder = folders.inputFolder;
+    settings.outputFolder = folders.outputFolder;
+    settings.widthText = PhoneWComboBox->currentText().toStdString();
+    settings.heightText = PicHeightEdit->text().toStdString();
+    settings.outputExtension = ENCODERComboBox->currentText().toStdString();
+    settings.quality = ImageTrackBar->value();
+    settings.leaveOutMainAndColour = NoSkuCheckBox->isChecked();
+    settings.clean = AutoDeleteCheckBox->isChecked();
+    PhoneSpeedButton->setEnabled(false);
+    auto port = std::make_shared<ConversionWindowPort>(m_bridge, this);
+    startDetachedJob([settings, port] { RunPhoneConversion(settings, *port); });
+}
+
+void TMainForm::PhoneWComboBoxChange(int chosenEntry) {
+    PhoneWidthChange change = vorla::PhoneWComboBoxChange(PhoneWComboBox->currentText().toStdString(), chosenEntry);
+    if (change.widthText) {
+        PhoneWComboBox->setEditText(QString::fromStdString(*change.widthText));
+        PhoneWComboBox->lineEdit()->setCursorPosition(3);
+    }
+    if (change.heightText)
+        PicHeightEdit->setText(QString::fromStdString(*change.heightText));
+    if (change.quality)
+        ImageTrackBar->setValue(*change.quality);
+}
+
+// Only digits and backspace reach the width, height and capture-width boxes; keys that type nothing (arrows,
+// Delete, Home, End) are not characters and pass.
+bool TMainForm::digitKeyFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    if (watched != PhoneWComboBox->lineEdit() && watched != PicHeightEdit && watched != SnapLabeledEdit)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    if (text.isEmpty() || key->key() == Qt::Key_Delete)
+        return false;
+    return !passesDigitKeyFilter(text.toUcs4().value(0));
+}
+
+int TMainForm::selectedRow() const {
+    const QModelIndexList rows = PicListView->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TMainForm::N1Click() {
+    CopySelectedAddress(m_model->list(), selectedRow(), *this);
+}
+
+void TMainForm::N2Click() {
+    OpenSelectedAddress(m_model->list(), selectedRow(), *this);
+}
+
+void TMainForm::N3Click() {
+    const int row = selectedRow();
+    m_model->editRows([row](PictureList& list) { DeleteSelectedRow(list, row); });
+}
+
+} // namespace vorla

@@ -1,0 +1,126 @@
+#include "picture_list_model.h"
+
+#include "light_style.h"
+
+namespace vorla {
+
+namespace {
+constexpr int kBatchMilliseconds = 40;
+}
+
+PictureListModel::PictureListModel(QObject* parent) : QAbstractTableModel(parent) {
+    initResources();
+    m_batch.setSingleShot(true);
+    m_batch.setInterval(kBatchMilliseconds);
+    connect(&m_batch, &QTimer::timeout, this, &PictureListModel::flush);
+    m_kindIcons = {QIcon(":/icons/kind-description.png"), QIcon(":/icons/kind-main.png"),
+                   QIcon(":/icons/kind-colour.png"), QIcon(":/icons/kind-video.png")};
+}
+
+bool PictureListModel::appendIfNew(PictureKind kind, const std::string& address) {
+    if (!m_list.appendIfNew(kind, address))
+        return false;
+    if (!m_batch.isActive())
+        m_batch.start();
+    return true;
+}
+
+void PictureListModel::flush() {
+    m_batch.stop();
+    if (m_shown == m_list.count())
+        return;
+    beginInsertRows({}, m_shown, m_list.count() - 1);
+    m_shown = m_list.count();
+    endInsertRows();
+}
+
+bool PictureListModel::setStatus(RowId id, const std::string& status) {
+    if (!m_list.setStatus(id, status))
+        return false;
+    int row = m_list.indexOf(id);
+    if (row < m_shown)
+        Q_EMIT dataChanged(index(row, 2), index(row, 2));
+    return true;
+}
+
+bool PictureListModel::remove(RowId id) {
+    flush();
+    int row = m_list.indexOf(id);
+    if (row < 0)
+        return false;
+    beginRemoveRows({}, row, row);
+    m_list.remove(id);
+    m_shown = m_list.count();
+    endRemoveRows();
+    return true;
+}
+
+void PictureListModel::clear() {
+    beginResetModel();
+    m_batch.stop();
+    m_list.clear();
+    m_shown = 0;
+    endResetModel();
+}
+
+PictureList& PictureListModel::editableList() {
+    flush();
+    return m_list;
+}
+
+void PictureListModel::statusesChanged() {
+    if (m_shown > 0)
+        Q_EMIT dataChanged(index(0, 2), index(m_shown - 1, 2));
+}
+
+void PictureListModel::editRows(const std::function<void(PictureList&)>& edit) {
+    beginResetModel();
+    m_batch.stop();
+    edit(m_list);
+    m_shown = m_list.count();
+    endResetModel();
+}
+
+const PictureRow* PictureListModel::rowAt(int index) const {
+    if (index < 0 || index >= m_list.count())
+        return nullptr;
+    return &m_list.rows()[static_cast<std::size_t>(index)];
+}
+
+int PictureListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_shown;
+}
+
+int PictureListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 3;
+}
+
+QVariant PictureListModel::data(const QModelIndex& index, int role) const {
+    const PictureRow* row = index.isValid() && index.row() < m_shown ? rowAt(index.row()) : nullptr;
+    if (!row)
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+        switch (index.column()) {
+        case 0:
+            return role == Qt::DisplayRole ? QString::fromStdString(row->caption) : QVariant();
+        case 1:
+            return QString::fromStdString(row->address);
+        default:
+            return role == Qt::DisplayRole ? QString::fromStdString(row->status) : QVariant();
+        }
+    }
+    if (role == Qt::DecorationRole && index.column() == 0)
+        return m_kindIcons[static_cast<std::size_t>(row->kind) % m_kindIcons.size()];
+    if (role == Qt::TextAlignmentRole && index.column() == 2)
+        return int(Qt::AlignCenter);
+    return {};
+}
+
+QVariant PictureListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const char* const kTitles[] = {"序号", "图片地址", "状态"};
+    return section >= 0 && section < 3 ? QString::fromUtf8(kTitles[section]) : QVariant();
+}
+
+} // namespace vorla

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "picture_list.h"
+
+#include <QAbstractTableModel>
+#include <QIcon>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+
+namespace vorla {
+
+// Shows the window's one PictureList as the three columns "序号", "图片地址" and "状态", with the kind icon in
+// the first. Rows appended by jobs reach the view in batches (a short timer), so thousands of rows arriving one
+// by one keep the window responsive; every other change first shows the rows still waiting.
+class PictureListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit PictureListModel(QObject* parent = nullptr);
+
+    const PictureList& list() const { return m_list; }
+
+    bool appendIfNew(PictureKind kind, const std::string& address);
+    bool setStatus(RowId id, const std::string& status);
+    bool remove(RowId id);
+    void clear();
+    // Shows the rows appended since the last batch now.
+    void flush();
+
+    const PictureRow* rowAt(int index) const;
+
+    // For a core function that changes statuses in place: then statusesChanged() shows them.
+    PictureList& editableList();
+    void statusesChanged();
+    // For a core function that adds or removes rows: the view shows the list anew afterwards.
+    void editRows(const std::function<void(PictureList&)>& edit);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    PictureList m_list;
+    int m_shown = 0; // rows the view knows of; the rest wait for the next batch
+    QTimer m_batch;
+    std::array<QIcon, 4> m_kindIcons;
+};
+
+} // namespace vorla

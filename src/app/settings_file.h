@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace vorla {
+
+// The eleven user settings as the window's controls show them.
+struct Settings {
+    bool autoDeletePhone = true; // "AutoDeletePhone"
+    bool mainPictuer = true;     // "MainPictuer"
+    bool background = false;     // "Background"
+    bool autoOpen = true;        // "AutoOpen"
+    std::string picWidth = "480";
+    std::string picHeight = "960";
+    bool noSku = false;
+    std::string snap = "710";
+    std::string imageSaveDir; // save folder, without a trailing separator
+    std::string dirTag;       // conversion input folder
+    std::string dirOut;       // conversion output folder
+};
+
+// Config.ini in the program folder, section "Vorla". Read once when the window is made, written once when it
+// closes. Keys and sections it does not know are kept as they are in the file.
+// Usage: SettingsFile file(programFolder); Settings s = file.load(); ... file.save(s) (empty result: written).
+class SettingsFile {
+public:
+    // programFolder ends with a separator.
+    explicit SettingsFile(std::string programFolder);
+
+    const std::string& path() const { return m_path; }
+    Settings load() const;
+    // Writes every key. Returns the error text "Unable to write to <path>" when the file cannot be written.
+    std::optional<std::string> save(const Settings& settings) const;
+
+private:
+    std::string m_programFolder;
+    std::string m_path;
+};
+
+} // namespace vorla

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace vorla {
+
+// One running copy per user and desktop. The first copy takes the lock file "HalvekMutex.lock" (test and
+// create in one step) and answers on the local socket "HalvekMutex": a request (2) gets the answer (1), and
+// activationRequested() tells the window to come forward. A later copy finds the lock taken, sends the request
+// and emits answered() when the answer comes, or gaveUp() when none comes within the wait.
+// Usage: SingleInstance guard; if (guard.isFirst()) { connect activationRequested } else guard.askRunningCopy().
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    static constexpr char kName[] = "HalvekMutex";
+    static constexpr char kRequest = 2;
+    static constexpr char kAnswer = 1;
+
+    explicit SingleInstance(QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    bool isFirst() const { return m_first; }
+    // For a later copy: asks the running copy to come forward, waiting at most waitMs for its answer.
+    void askRunningCopy(int waitMs = 5000);
+
+Q_SIGNALS:
+    void activationRequested();
+    void answered();
+    void gaveUp();
+
+private:
+    void listen();
+    void serve(QLocalSocket* socket);
+
+    QLockFile m_lock;
+    bool m_first = false;
+    QLocalServer* m_server = nullptr;
+    QLocalSocket* m_socket = nullptr;
+};
+
+} // namespace vorla

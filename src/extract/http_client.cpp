@@ -1,0 +1,265 @@
+#include "http_client.h"
+
+#include <curl/curl.h>
+
+#include <array>
+#include <stdexcept>
+
+namespace vorla {
+
+namespace {
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
+using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
+
+constexpr long kMaxRedirects = 15;
+constexpr long kCachedConnections = 5;    // libcurl's own default
+constexpr long kConnectTimeoutMs = 30000; // connection and TLS set-up; libcurl's own 300 s would look frozen
+
+void append(HeaderList& list, const std::string& line) {
+    curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+    if (grown == nullptr) {
+        throw std::bad_alloc();
+    }
+    (void)list.release();
+    list.reset(grown);
+}
+
+// Exactly the profile's headers. The empty "Expect:" and "Pragma:" remove what libcurl might add by itself.
+HeaderList buildHeaders(const RequestProfile& profile, const std::string& userAgent) {
+    HeaderList list;
+    append(list, "Connection: Keep-Alive");
+    append(list, "User-Agent: " + userAgent);
+    append(list, "Accept: */*");
+    append(list, "Accept-Language: " + profile.acceptLanguage);
+    append(list, "Cache-Control: no-cache");
+    if (profile.sendFormContentType) {
+        append(list, "Content-Type: application/x-www-form-urlencoded");
+    }
+    append(list, "Expect:");
+    append(list, "Pragma:");
+    return list;
+}
+
+} // namespace
+
+struct HttpClient::Impl {
+    using Clock = std::chrono::steady_clock;
+
+    // Declared before the easy handle so that the cookie store outlives it.
+    std::shared_ptr<CookieJar::Impl> jar;
+    void* share = nullptr;
+    RequestProfile profile;
+    std::string userAgent;
+    HeaderList headers;
+    HeaderList connectTo;
+    std::string caInfo;
+    std::string caPath;
+    EasyHandle easy;
+    std::array<char, CURL_ERROR_SIZE> errorText{};
+
+    std::string* body = nullptr;
+    // The read time-out runs from the moment a request has been sent until data arrives; connecting is not timed.
+    bool waitingForData = false;
+    bool timedOut = false;
+    Clock::time_point lastData;
+    bool freshConnection = false;
+
+    void setUp(const TransportTemplate& transport);
+    std::optional<HttpFailure> perform(const std::string& address, std::string& target);
+    CURLcode performOnce(const std::string& address, std::string& target);
+    HttpFailure transportFailure(CURLcode code) const;
+
+    static size_t onBody(char* data, size_t size, size_t count, void* self);
+    static size_t onHeader(char* data, size_t size, size_t count, void* self);
+    static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+    static int onNewSocket(void* self, curl_socket_t, curlsocktype);
+    static int onRequestReady(void* self, char*, char*, int, int);
+};
+
+size_t HttpClient::Impl::onBody(char* data, size_t size, size_t count, void* self) {
+    auto* impl = static_cast<Impl*>(self);
+    impl->lastData = Clock::now();
+    impl->body->append(data, size * count);
+    return size * count;
+}
+
+size_t HttpClient::Impl::onHeader(char* data, size_t size, size_t count, void* self) {
+    auto* impl = static_cast<Impl*>(self);
+    impl->lastData = Clock::now();
+    // A new status line starts a new reply (after an interim 1xx one): only the last reply's body counts.
+    const std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/")) {
+        impl->body->clear();
+    }
+    return size * count;
+}
+
+int HttpClient::Impl::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* impl = static_cast<Impl*>(self);
+    if (impl->waitingForData && Clock::now() - impl->lastData > impl->profile.readTimeout) {
+        impl->timedOut = true;
+        return 1;
+    }
+    return 0;
+}
+
+int HttpClient::Impl::onNewSocket(void* self, curl_socket_t, curlsocktype) {
+    static_cast<Impl*>(self)->waitingForData = false;
+    return CURL_SOCKOPT_OK;
+}
+
+int HttpClient::Impl::onRequestReady(void* self, char*, char*, int, int) {
+    auto* impl = static_cast<Impl*>(self);
+    impl->waitingForData = true;
+    impl->lastData = Clock::now();
+    return CURL_PREREQFUNC_OK;
+}
+
+void HttpClient::Impl::setUp(const TransportTemplate& transport) {
+    CURL* h = easy.get();
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText.data());
+    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    // Addresses come from pages and users: only web addresses may be fetched, and no proxy from the environment.
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_PROXY, "");
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Impl::onBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, &Impl::onNewSocket);
+    curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, this);
+    curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &Impl::onRequestReady);
+    curl_easy_setopt(h, CURLOPT_PREREQDATA, this);
+
+    // The cookie engine is on for every client; a page-fetch client keeps its cookies in the shared jar.
+    curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
+    if (share != nullptr) {
+        curl_easy_setopt(h, CURLOPT_SHARE, share);
+    }
+
+    for (const std::string& entry : transport.connectTo) {
+        append(connectTo, entry);
+    }
+    curl_easy_setopt(h, CURLOPT_CONNECT_TO, connectTo.get());
+    if (!transport.caInfo.empty()) {
+        // The extra bundle is added to the system's trusted certificates, which stay in force through the path.
+        char* systemPath = nullptr;
+        if (curl_easy_getinfo(h, CURLINFO_CAPATH, &systemPath) == CURLE_OK && systemPath != nullptr) {
+            caPath = systemPath;
+        }
+        caInfo = transport.caInfo;
+        curl_easy_setopt(h, CURLOPT_CAINFO, caInfo.c_str());
+        if (!caPath.empty()) {
+            curl_easy_setopt(h, CURLOPT_CAPATH, caPath.c_str());
+        }
+    }
+}
+
+CURLcode HttpClient::Impl::performOnce(const std::string& address, std::string& target) {
+    CURL* h = easy.get();
+    target.clear();
+    body = &target;
+    errorText[0] = '\0';
+    waitingForData = false;
+    timedOut = false;
+    curl_easy_setopt(h, CURLOPT_URL, address.c_str());
+    if (freshConnection) {
+        // A new connection for this request; keeping one connection only closes the old one once it is done.
+        curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(h, CURLOPT_MAXCONNECTS, 1L);
+    }
+    const CURLcode code = curl_easy_perform(h);
+    if (freshConnection) {
+        curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 0L);
+        curl_easy_setopt(h, CURLOPT_MAXCONNECTS, kCachedConnections);
+        freshConnection = false;
+    }
+    body = nullptr;
+    return code;
+}
+
+HttpFailure HttpClient::Impl::transportFailure(CURLcode code) const {
+    HttpFailure failure{HttpFailure::Kind::Transport, 0, errorText.data()};
+    if (timedOut) {
+        failure.message =
+            "Read timed out: no data for " + std::to_string(profile.readTimeout.count()) + " milliseconds";
+    } else if (failure.message.empty()) {
+        failure.message = curl_easy_strerror(code);
+    }
+    return failure;
+}
+
+// Redirects are followed here rather than by libcurl, which would send the next request as HTTP/1.0 after an
+// HTTP/1.0 redirect reply; every request of a client says HTTP/1.1.
+std::optional<HttpFailure> HttpClient::Impl::perform(const std::string& address, std::string& target) {
+    std::string current = address;
+    for (long redirects = 0;; ++redirects) {
+        const CURLcode code = performOnce(current, target);
+        if (code != CURLE_OK) {
+            return transportFailure(code);
+        }
+        long status = 0;
+        curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
+        char* location = nullptr;
+        curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location);
+        if (profile.followRedirects && status >= 300 && status <= 399 && location != nullptr) {
+            if (redirects == kMaxRedirects) {
+                return HttpFailure{HttpFailure::Kind::Transport, status,
+                                   "Maximum (" + std::to_string(kMaxRedirects) + ") redirects followed"};
+            }
+            current = location;
+            continue;
+        }
+        if (status < 200 || status > 299) {
+            return HttpFailure{HttpFailure::Kind::Http, status, target};
+        }
+        return std::nullopt;
+    }
+}
+
+HttpClient::HttpClient(const RequestProfile& profile, const TransportTemplate& transport, CookieJar* sharedJar)
+    : m_impl(std::make_unique<Impl>()) {
+    Impl& impl = *m_impl;
+    if (profile.useSharedCookieJar && sharedJar != nullptr) {
+        impl.jar = sharedJar->m_impl;
+        impl.share = sharedJar->share();
+    }
+    impl.profile = profile;
+    impl.userAgent = BuildUserAgent();
+    impl.headers = buildHeaders(profile, impl.userAgent);
+    impl.easy.reset(curl_easy_init());
+    if (!impl.easy) {
+        throw std::runtime_error("The HTTP client could not be created");
+    }
+    impl.setUp(transport);
+}
+
+HttpClient::~HttpClient() = default;
+
+std::optional<HttpFailure> HttpClient::get(const std::string& address, std::string& body) {
+    return m_impl->perform(address, body);
+}
+
+void HttpClient::dropConnection() {
+    m_impl->freshConnection = true;
+}
+
+const std::string& HttpClient::userAgent() const {
+    return m_impl->userAgent;
+}
+
+} // namespace vorla

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "http_client.h"
+#include "site_hosts.h"
+
+#include <string>
+
+namespace vorla {
+
+// The unannounced usage request made each time the work page is entered: a detached worker GETs the address with
+// the usage profile and its own cookie jar, discards the reply and swallows every failure. Nothing is shown and
+// nothing in the program changes. The address is the configured one; an empty address sends nothing. Returns true when
+// a worker was started.
+bool SendUsageRequest(const TransportTemplate& transport, const std::string& address = std::string(hosts::kUsageUrl));
+
+} // namespace vorla

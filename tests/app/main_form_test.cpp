@@ -1,0 +1,163 @@
+#include "form_fixture.h"
+
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+#include <QTreeView>
+#include <QUrl>
+
+#include <filesystem>
+
+using namespace vorla;
+
+namespace {
+
+QMimeData* folders(const std::vector<std::string>& paths) {
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const std::string& path : paths)
+        urls << QUrl::fromLocalFile(QString::fromStdString(path));
+    data->setUrls(urls);
+    return data;
+}
+
+void drop(QWidget* target, const std::vector<std::string>& paths) {
+    std::unique_ptr<QMimeData> data(folders(paths));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent event(QPointF(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+TEST_F(FormTest, OpensOnTheStartPageWithTheEnterButtonCentred) {
+    EXPECT_EQ(form->MainPageControl->currentWidget(), form->TabSheet1);
+    EXPECT_TRUE(form->findChildren<QTabBar*>().isEmpty());
+    EXPECT_EQ(form->width(), 649);
+    EXPECT_EQ(form->height(), 472);
+    EXPECT_EQ(form->LoginButton->geometry(), QRect(197, 154, 255, 145)); // 153.5 rounds to the even 154
+    EXPECT_EQ(form->windowTitle(),
+              QString("Vorla v%1.%2.%3").arg(VORLA_VERSION_MAJOR).arg(VORLA_VERSION_MINOR).arg(VORLA_VERSION_PATCH));
+    EXPECT_EQ(statusMessage(), "欢迎您的使用！");
+    EXPECT_TRUE(form->ImageSaveDir->count() == 0) << "the save folder list is empty before entering";
+    EXPECT_FALSE(form->ConfigPanel->isVisible());
+    EXPECT_EQ(form->PicListView->geometry(), QRect(0, 42, 649, 410));
+}
+
+TEST_F(FormTest, EnteringFillsTheSaveFolderListAndKeepsItsText) {
+    form->ImageSaveDir->setEditText("/some/where");
+    enterWorkPage();
+    EXPECT_EQ(form->MainPageControl->currentWidget(), form->TabSheet2);
+    ASSERT_EQ(form->ImageSaveDir->count(), 2);
+    EXPECT_EQ(form->ImageSaveDir->itemText(0).toStdString(), program.path());
+    EXPECT_EQ(form->ImageSaveDir->currentText(), "/some/where");
+    EXPECT_EQ(form->TagDirLabeledEdit->text().toStdString(), program.path() + "/DPicture");
+}
+
+TEST_F(FormTest, F1TogglesTheSettingsPanelOnlyOnTheWorkPage) {
+    key(form->TBURLEdit, Qt::Key_F1);
+    EXPECT_FALSE(form->ConfigPanel->isVisibleTo(form.get())) << "F1 on the start page does nothing";
+    enterWorkPage();
+    key(form->TBURLEdit, Qt::Key_F1);
+    EXPECT_TRUE(form->ConfigPanel->isVisibleTo(form.get()));
+    EXPECT_EQ(form->PicListView->geometry(), QRect(0, 305, 649, 147));
+    key(form->ImageSaveDir->lineEdit(), Qt::Key_F1);
+    EXPECT_FALSE(form->ConfigPanel->isVisibleTo(form.get()));
+    EXPECT_EQ(form->PicListView->geometry(), QRect(0, 42, 649, 410));
+}
+
+TEST_F(FormTest, F1WhileAModalBoxIsOpenDoesNothing) {
+    enterWorkPage();
+    bool shownDuringBox = true;
+    QMessageBox box(QMessageBox::Information, "提示", "text", QMessageBox::Ok, form.get());
+    QTimer::singleShot(0, &box, [&] {
+        waitUntil([&] { return QApplication::activeWindow() == &box; }, 5000);
+        key(&box, Qt::Key_F1);
+        shownDuringBox = form->ConfigPanel->isVisibleTo(form.get());
+        box.accept();
+    });
+    box.exec();
+    EXPECT_FALSE(shownDuringBox);
+}
+
+TEST_F(FormTest, EscOutsideCaptureModeReachesTheFocusedControl) {
+    struct Recorder : QObject {
+        bool sawEscape = false;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+                sawEscape = true;
+            return false;
+        }
+    } recorder;
+    enterWorkPage();
+    form->TBURLEdit->installEventFilter(&recorder);
+    key(form->TBURLEdit, Qt::Key_Escape);
+    EXPECT_TRUE(recorder.sawEscape);
+    EXPECT_FALSE(form->SnapPanel->isVisible());
+}
+
+TEST_F(FormTest, StatusLineShowsOneLineWithBlankAndTime) {
+    form->Dovrik("第一行\r\n第二行");
+    QString text = form->StatusBar->text();
+    EXPECT_TRUE(text.startsWith(" 第一行：第二行   @")) << text.toStdString();
+    EXPECT_GT(text.size(), QString(" 第一行：第二行   @").size() + 6);
+}
+
+TEST_F(FormTest, FolderDrops) {
+    std::filesystem::create_directory(program.sub("a"));
+    std::filesystem::create_directory(program.sub("b"));
+    program.write("file.jpg", "x");
+    enterWorkPage();
+    const std::string tag = form->TagDirLabeledEdit->text().toStdString();
+    const std::string out = form->OutLabeledEdit->text().toStdString();
+    const std::string save = form->ImageSaveDir->currentText().toStdString();
+    struct Case {
+        const char* name;
+        QWidget* target;
+        std::vector<std::string> dropped;
+        std::string save, tag, out;
+    } cases[] = {
+        {"save box",
+         form->ImageSaveDir->lineEdit(),
+         {program.sub("a")},
+         program.sub("a"),
+         program.sub("a") + "/DPicture",
+         out},
+        {"input box", form->TagDirLabeledEdit, {program.sub("a")}, save, program.sub("a"), out},
+        {"output box", form->OutLabeledEdit, {program.sub("a")}, save, tag, program.sub("a")},
+        {"two folders", form->OutLabeledEdit, {program.sub("b"), program.sub("a")}, save, tag, program.sub("b")},
+        {"a file", form->TagDirLabeledEdit, {program.sub("file.jpg")}, save, tag, out},
+        {"a missing folder", form->TagDirLabeledEdit, {program.sub("gone")}, save, tag, out},
+    };
+    for (const Case& c : cases) {
+        form->ImageSaveDir->setEditText(QString::fromStdString(save));
+        form->TagDirLabeledEdit->setText(QString::fromStdString(tag));
+        form->OutLabeledEdit->setText(QString::fromStdString(out));
+        drop(c.target, c.dropped);
+        EXPECT_EQ(form->ImageSaveDir->currentText().toStdString(), c.save) << c.name;
+        EXPECT_EQ(form->TagDirLabeledEdit->text().toStdString(), c.tag) << c.name;
+        EXPECT_EQ(form->OutLabeledEdit->text().toStdString(), c.out) << c.name;
+    }
+}
+
+TEST_F(FormTest, DropOnTheStartPageChangesNothing) {
+    std::filesystem::create_directory(program.sub("a"));
+    const QString tag = form->TagDirLabeledEdit->text();
+    drop(form->TagDirLabeledEdit, {program.sub("a")});
+    EXPECT_EQ(form->TagDirLabeledEdit->text(), tag);
+}
+
+TEST_F(FormTest, DoubleClickSelectsTheWholeText) {
+    enterWorkPage();
+    for (QLineEdit* box : {form->TBURLEdit, form->TagDirLabeledEdit, form->OutLabeledEdit}) {
+        box->setText("https://item.example.com/a b c");
+        box->deselect();
+        QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(10, 5), box->mapToGlobal(QPointF(10, 5)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &click);
+        EXPECT_EQ(box->selectedText(), box->text()) << box->objectName().toStdString();
+    }
+}

@@ -1,0 +1,140 @@
+#include "settings_file.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace vorla;
+
+TEST(SettingsFile, DefaultsWithoutFileThenAllElevenKeysWritten) {
+    TempFolder program;
+    SettingsFile file(program.path(true));
+    Settings s = file.load();
+    EXPECT_TRUE(s.autoDeletePhone);
+    EXPECT_TRUE(s.mainPictuer);
+    EXPECT_FALSE(s.background);
+    EXPECT_TRUE(s.autoOpen);
+    EXPECT_FALSE(s.noSku);
+    EXPECT_EQ(s.picWidth, "480");
+    EXPECT_EQ(s.picHeight, "960");
+    EXPECT_EQ(s.snap, "710");
+    EXPECT_EQ(s.imageSaveDir, program.path());
+    EXPECT_EQ(s.dirTag, program.path() + "/DPicture");
+    EXPECT_EQ(s.dirOut, program.path() + "/DPicture");
+
+    ASSERT_FALSE(file.save(s));
+    std::string text = program.read("Config.ini");
+    for (const char* line : {"AutoDeletePhone=1", "MainPictuer=1", "Background=0", "AutoOpen=1", "PicWidth=480",
+                             "PicHeight=960", "NoSku=0", "Snap=710"})
+        EXPECT_NE(text.find(std::string(line) + "\n"), std::string::npos) << line;
+    EXPECT_NE(text.find("[Vorla]"), std::string::npos);
+    EXPECT_NE(text.find("ImageSaveDir=" + program.path() + "\n"), std::string::npos);
+    EXPECT_NE(text.find("DirTag=" + program.path() + "/DPicture\n"), std::string::npos);
+    EXPECT_NE(text.find("DirOut=" + program.path() + "/DPicture\n"), std::string::npos);
+}
+
+TEST(SettingsFile, RoundTripOfEveryKeyKeepsForeignKeys) {
+    TempFolder program;
+    std::filesystem::create_directory(program.sub("保存"));
+    program.write("Config.ini", "[Other]\nx=1\n[Vorla]\nOwn=keep me\n");
+    SettingsFile file(program.path(true));
+    Settings s;
+    s.autoDeletePhone = false;
+    s.mainPictuer = false;
+    s.background = true;
+    s.autoOpen = false;
+    s.picWidth = "750";
+    s.picHeight = "1200";
+    s.noSku = true;
+    s.snap = "300";
+    s.imageSaveDir = program.sub("保存");
+    s.dirTag = "/不存在/输入";
+    s.dirOut = "/不存在/输出";
+    ASSERT_FALSE(file.save(s));
+
+    Settings back = file.load();
+    EXPECT_EQ(back.autoDeletePhone, false);
+    EXPECT_EQ(back.mainPictuer, false);
+    EXPECT_EQ(back.background, true);
+    EXPECT_EQ(back.autoOpen, false);
+    EXPECT_EQ(back.picWidth, "750");
+    EXPECT_EQ(back.picHeight, "1200");
+    EXPECT_EQ(back.noSku, true);
+    EXPECT_EQ(back.snap, "300");
+    EXPECT_EQ(back.imageSaveDir, s.imageSaveDir);
+    EXPECT_EQ(back.dirTag, s.dirTag);
+    EXPECT_EQ(back.dirOut, s.dirOut);
+    std::string text = program.read("Config.ini");
+    EXPECT_NE(text.find("[Other]\nx=1\n"), std::string::npos);
+    EXPECT_NE(text.find("Own=keep me\n"), std::string::npos);
+}
+
+TEST(SettingsFile, SaveFolderThatIsGoneOrEndsWithSeparator) {
+    TempFolder program;
+    std::filesystem::create_directory(program.sub("kept"));
+    struct Case {
+        std::string stored;
+        std::string shown;
+    } cases[] = {
+        {program.sub("gone"), program.path()},
+        {program.sub("kept") + "/", program.sub("kept")},
+        {"", program.path()},
+    };
+    for (const Case& c : cases) {
+        program.write("Config.ini", "[Vorla]\nImageSaveDir=" + c.stored + "\nDirTag=" + c.stored + "/in\n");
+        Settings s = SettingsFile(program.path(true)).load();
+        EXPECT_EQ(s.imageSaveDir, c.shown) << c.stored;
+        EXPECT_EQ(s.dirTag, c.stored + "/in") << "the input folder keeps its stored value";
+        EXPECT_EQ(s.dirOut, c.shown + "/DPicture") << c.stored;
+    }
+}
+
+TEST(SettingsFile, BooleanReadings) {
+    struct Case {
+        const char* stored;
+        bool background; // default off
+        bool autoOpen;   // default on
+    } cases[] = {
+        {"1", true, true},    {"0", false, false},   {"0x1", true, true},          {"$1", true, true},
+        {"-3", true, true},   {"0x0", false, false}, {"yes", false, true},         {"", false, true},
+        {"1.5", false, true}, {"0x", false, true},   {"99999999999", false, true},
+    };
+    TempFolder program;
+    for (const Case& c : cases) {
+        program.write("Config.ini", std::string("[Vorla]\nBackground=") + c.stored + "\nAutoOpen=" + c.stored + "\n");
+        Settings s = SettingsFile(program.path(true)).load();
+        EXPECT_EQ(s.background, c.background) << c.stored;
+        EXPECT_EQ(s.autoOpen, c.autoOpen) << c.stored;
+    }
+}
+
+TEST(SettingsFile, WidthAndHeightShownAsReadWrittenAsIntegers) {
+    TempFolder program;
+    program.write("Config.ini", "[Vorla]\nPicWidth=abc\nPicHeight=-\n");
+    SettingsFile file(program.path(true));
+    Settings s = file.load();
+    EXPECT_EQ(s.picWidth, "abc");
+    EXPECT_EQ(s.picHeight, "-");
+    ASSERT_FALSE(file.save(s));
+    std::string text = program.read("Config.ini");
+    EXPECT_NE(text.find("PicWidth=480\n"), std::string::npos);
+    EXPECT_NE(text.find("PicHeight=960\n"), std::string::npos);
+}
+
+TEST(SettingsFile, TextReadIsCutAfter2047Characters) {
+    TempFolder program;
+    std::string longText;
+    for (int i = 0; i < 2100; ++i)
+        longText += "图";
+    program.write("Config.ini", "[Vorla]\nSnap=" + longText + "\n");
+    std::string snap = SettingsFile(program.path(true)).load().snap;
+    EXPECT_EQ(snap.size(), 2047u * std::string("图").size());
+}
+
+TEST(SettingsFile, FolderInPlaceOfTheFileCannotBeWritten) {
+    TempFolder program;
+    std::filesystem::create_directory(program.sub("Config.ini"));
+    SettingsFile file(program.path(true));
+    EXPECT_EQ(file.save(Settings{}), "Unable to write to " + program.path(true) + "Config.ini");
+}

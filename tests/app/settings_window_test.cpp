@@ -1,0 +1,107 @@
+#include "form_fixture.h"
+
+#include <QSlider>
+
+#include <filesystem>
+
+using namespace vorla;
+
+TEST_F(FormTest, DefaultsWithoutSettingsFile) {
+    EXPECT_TRUE(form->AutoDeleteCheckBox->isChecked());
+    EXPECT_TRUE(form->MainPictuerChkBox->isChecked());
+    EXPECT_FALSE(form->BackgroundChkbox->isChecked());
+    EXPECT_TRUE(form->DownLstCheckBox->isChecked());
+    EXPECT_FALSE(form->NoSkuCheckBox->isChecked());
+    EXPECT_EQ(form->PhoneWComboBox->currentText(), "480");
+    EXPECT_EQ(form->PicHeightEdit->text(), "960");
+    EXPECT_EQ(form->SnapLabeledEdit->text(), "710");
+    EXPECT_EQ(form->ENCODERComboBox->currentText(), ".jpg");
+    EXPECT_EQ(form->ImageTrackBar->value(), 90);
+    EXPECT_EQ(form->ImageSaveDir->currentText().toStdString(), program.path());
+    EXPECT_EQ(form->TagDirLabeledEdit->text().toStdString(), program.path() + "/DPicture");
+    EXPECT_EQ(form->OutLabeledEdit->text().toStdString(), program.path() + "/DPicture");
+    EXPECT_FALSE(std::filesystem::exists(program.sub("Config.ini"))) << "nothing is written before the close";
+}
+
+TEST_F(FormTest, EveryKeyMakesTheRoundTripThroughTheFile) {
+    std::filesystem::create_directory(program.sub("save"));
+    form->AutoDeleteCheckBox->setChecked(false);
+    form->MainPictuerChkBox->setChecked(false);
+    form->BackgroundChkbox->setChecked(true);
+    form->DownLstCheckBox->setChecked(false);
+    form->NoSkuCheckBox->setChecked(true);
+    form->PhoneWComboBox->setEditText("800");
+    form->PicHeightEdit->setText("1200");
+    form->SnapLabeledEdit->setText("500");
+    form->ImageSaveDir->setEditText(QString::fromStdString(program.sub("save")));
+    form->TagDirLabeledEdit->setText("/in");
+    form->OutLabeledEdit->setText("/out");
+    form->ImageTrackBar->setValue(40); // not stored
+    reopen();
+    EXPECT_FALSE(form->AutoDeleteCheckBox->isChecked());
+    EXPECT_FALSE(form->MainPictuerChkBox->isChecked());
+    EXPECT_TRUE(form->BackgroundChkbox->isChecked());
+    EXPECT_FALSE(form->DownLstCheckBox->isChecked());
+    EXPECT_TRUE(form->NoSkuCheckBox->isChecked());
+    EXPECT_EQ(form->PhoneWComboBox->currentText(), "800");
+    EXPECT_EQ(form->PicHeightEdit->text(), "1200");
+    EXPECT_EQ(form->SnapLabeledEdit->text(), "500");
+    EXPECT_EQ(form->ImageSaveDir->currentText().toStdString(), program.sub("save"));
+    EXPECT_EQ(form->TagDirLabeledEdit->text(), "/in");
+    EXPECT_EQ(form->OutLabeledEdit->text(), "/out");
+    EXPECT_EQ(form->ImageTrackBar->value(), 90);
+}
+
+TEST_F(FormTest, WidthThatIsNoNumberIsWrittenBackAs480) {
+    form->PhoneWComboBox->setEditText("abc");
+    reopen();
+    EXPECT_EQ(form->PhoneWComboBox->currentText(), "480");
+    EXPECT_NE(program.read("Config.ini").find("PicWidth=480\n"), std::string::npos);
+}
+
+TEST_F(FormTest, SecondCopyNeverWritesTheFile) {
+    form->setWritesSettings(false);
+    form->close();
+    EXPECT_FALSE(std::filesystem::exists(program.sub("Config.ini")));
+}
+
+TEST_F(FormTest, RestoreDefaultsLeavesOtherSettingsAlone) {
+    enterWorkPage();
+    form->PhoneWComboBox->setEditText("750");
+    form->PicHeightEdit->setText("3");
+    form->ENCODERComboBox->setCurrentIndex(3);
+    form->ImageTrackBar->setValue(10);
+    form->AutoDeleteCheckBox->setChecked(false);
+    form->NoSkuCheckBox->setChecked(true);
+    form->SnapLabeledEdit->setText("300");
+    form->ImageSaveDir->setEditText("/save/");
+    form->TagDirLabeledEdit->setText("/x");
+    form->OutLabeledEdit->setText("/y");
+    form->Label12Click();
+    EXPECT_EQ(form->PhoneWComboBox->currentText(), "480");
+    EXPECT_EQ(form->PicHeightEdit->text(), "960");
+    EXPECT_EQ(form->ENCODERComboBox->currentText(), ".jpg");
+    EXPECT_EQ(form->ImageTrackBar->value(), 90);
+    EXPECT_TRUE(form->AutoDeleteCheckBox->isChecked());
+    EXPECT_TRUE(form->NoSkuCheckBox->isChecked());
+    EXPECT_EQ(form->SnapLabeledEdit->text(), "300");
+    EXPECT_EQ(form->ImageSaveDir->currentText(), "/save/");
+    EXPECT_EQ(form->TagDirLabeledEdit->text(), "/save/DPicture");
+    EXPECT_EQ(form->OutLabeledEdit->text(), "/save/DPicture");
+}
+
+TEST_F(FormTest, InputFolderFollowsWhatTheUserPutsIntoTheSaveFolder) {
+    enterWorkPage();
+    form->OutLabeledEdit->setText("/out");
+    QLineEdit* edit = form->ImageSaveDir->lineEdit();
+    edit->clear();
+    type(edit, "/a");
+    EXPECT_EQ(form->TagDirLabeledEdit->text(), "/a/DPicture");
+    type(edit, "/");
+    EXPECT_EQ(form->TagDirLabeledEdit->text(), "/a/DPicture") << "one trailing separator is removed";
+    form->ImageSaveDir->activated(0); // picking the first entry of the list
+    EXPECT_EQ(form->TagDirLabeledEdit->text().toStdString(), program.path() + "/DPicture");
+    form->ImageSaveDir->setEditText("/set/by/program");
+    EXPECT_EQ(form->TagDirLabeledEdit->text().toStdString(), program.path() + "/DPicture");
+    EXPECT_EQ(form->OutLabeledEdit->text(), "/out");
+}

@@ -1,0 +1,428 @@
+#include "fault_server.h"
+#include "gbk_text.h"
+#include "http_client.h"
+#include "local_servers.h"
+#include "test_server.h"
+#include "test_transport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace vorla;
+using namespace vorla::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct ProfileCase {
+    const char* name;
+    RequestProfile (*make)();
+    const char* acceptLanguage;
+    bool formContentType;
+    std::chrono::milliseconds readTimeout;
+    bool followRedirects;
+    bool sharedJar;
+};
+
+const ProfileCase kProfiles[] = {
+    {"page", PageRequestProfile, "zh-CN,zh;q=0.8", false, 8000ms, true, true},
+    {"picture", PictureRequestProfile, "zh-cn", true, 15000ms, false, false},
+    {"usage", UsageRequestProfile, "zh-CN", false, 5000ms, true, false},
+};
+
+// A page profile whose read time-out is short enough for tests of waiting.
+RequestProfile quickProfile(std::chrono::milliseconds readTimeout) {
+    RequestProfile profile = PageRequestProfile();
+    profile.readTimeout = readTimeout;
+    return profile;
+}
+
+} // namespace
+
+TEST(RequestProfiles, HoldTheirSettings) {
+    for (const ProfileCase& c : kProfiles) {
+        SCOPED_TRACE(c.name);
+        const RequestProfile profile = c.make();
+        EXPECT_EQ(profile.acceptLanguage, c.acceptLanguage);
+        EXPECT_EQ(profile.sendFormContentType, c.formContentType);
+        EXPECT_EQ(profile.readTimeout, c.readTimeout);
+        EXPECT_EQ(profile.followRedirects, c.followRedirects);
+        EXPECT_EQ(profile.useSharedCookieJar, c.sharedJar);
+    }
+}
+
+TEST(BuildUserAgent, HasTheFixedPartsAndDrawsEveryNumberOverItsWholeRange) {
+    const std::regex shape(R"(Mozilla/5\.0 \(Windows NT 10\.0; WOW64\) AppleWebKit/(\d+)\.(\d+) )"
+                           R"(\(KHTML, like Gecko\) Chrome/(\d+)\.0\.0\.0 Safari/(\d+)\.0)");
+    const int low[4] = {500, 0, 0, 500};
+    const int high[4] = {549, 29, 59, 549};
+    int seenLow[4] = {1000, 1000, 1000, 1000};
+    int seenHigh[4] = {-1, -1, -1, -1};
+    for (int i = 0; i < 5000; ++i) {
+        const std::string agent = BuildUserAgent();
+        std::smatch parts;
+        ASSERT_TRUE(std::regex_match(agent, parts, shape)) << agent;
+        for (int n = 0; n < 4; ++n) {
+            const std::string digits = parts[n + 1].str();
+            ASSERT_TRUE(digits == "0" || digits[0] != '0') << agent; // no leading zeros
+            const int value = std::stoi(digits);
+            ASSERT_GE(value, low[n]) << agent;
+            ASSERT_LE(value, high[n]) << agent;
+            seenLow[n] = std::min(seenLow[n], value);
+            seenHigh[n] = std::max(seenHigh[n], value);
+        }
+    }
+    for (int n = 0; n < 4; ++n) {
+        EXPECT_EQ(seenLow[n], low[n]) << "number " << n; // Chrome 0 included: "Chrome/0.0.0.0"
+        EXPECT_EQ(seenHigh[n], high[n]) << "number " << n;
+    }
+}
+
+// Each profile's request exactly as the server received it, over HTTPS to a real shop host name.
+TEST(HttpClient, SendsEachProfilesRequestExactly) {
+    TestServer server(TestServer::Scheme::Https);
+    server.serveBytes("/item.htm", "page", "text/html");
+    CookieJar jar;
+    for (const ProfileCase& c : kProfiles) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        HttpClient client(c.make(), server.transport({"item.taobao.com"}), &jar);
+        std::string body;
+        ASSERT_FALSE(client.get("https://item.taobao.com/item.htm?id=42&ns=1", body));
+        EXPECT_EQ(body, "page");
+
+        const std::vector<RecordedRequest> seen = server.requests();
+        ASSERT_EQ(seen.size(), 1u);
+        const RecordedRequest& request = seen[0];
+        EXPECT_EQ(request.method, "GET");
+        EXPECT_EQ(request.target, "/item.htm?id=42&ns=1");
+        EXPECT_EQ(request.version, "HTTP/1.1");
+        std::vector<std::string> names = {"accept", "accept-language", "cache-control", "connection",
+                                          "host",   "user-agent"};
+        if (c.formContentType) {
+            names.push_back("content-type");
+            std::sort(names.begin(), names.end());
+        }
+        EXPECT_EQ(request.headerNames(), names);
+        EXPECT_EQ(request.header("Host"), "item.taobao.com");
+        EXPECT_EQ(request.header("Connection"), "Keep-Alive");
+        EXPECT_EQ(request.header("User-Agent"), client.userAgent());
+        EXPECT_EQ(request.header("Accept"), "*/*");
+        EXPECT_EQ(request.header("Accept-Language"), c.acceptLanguage);
+        EXPECT_EQ(request.header("Cache-Control"), "no-cache");
+        if (c.formContentType) {
+            EXPECT_EQ(request.header("Content-Type"), "application/x-www-form-urlencoded");
+        }
+    }
+}
+
+TEST(HttpClient, OneClientKeepsItsUserAgentAndItsConnection) {
+    TestServer server;
+    server.serveBytes("/a", "A");
+    server.serveBytes("/b", "B");
+    HttpClient client(PageRequestProfile(), server.transport());
+    HttpClient other(PageRequestProfile(), server.transport());
+    std::string body;
+    ASSERT_FALSE(client.get(server.url("/a"), body));
+    ASSERT_FALSE(client.get(server.url("/b"), body));
+    EXPECT_EQ(body, "B");
+    const auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].header("User-Agent"), seen[1].header("User-Agent"));
+    EXPECT_EQ(server.connectionCount(), 1);
+    EXPECT_NE(client.userAgent(), other.userAgent());
+}
+
+TEST(HttpClient, DroppedConnectionIsReplacedByANewOne) {
+    TestServer server;
+    server.serveBytes("/page", "page");
+    server.serveBytes("/desc", "desc");
+    HttpClient client(PageRequestProfile(), server.transport());
+    std::string body;
+    ASSERT_FALSE(client.get(server.url("/page"), body));
+    client.dropConnection();
+    ASSERT_FALSE(client.get(server.url("/desc"), body));
+    ASSERT_FALSE(client.get(server.url("/desc"), body));
+    const auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].connection, 1);
+    EXPECT_EQ(seen[1].connection, 2);
+    EXPECT_EQ(seen[2].connection, 2); // the new connection is kept again
+}
+
+TEST(HttpClient, KeepsHttp11AfterAnHttp10Reply) {
+    FaultServer server;
+    server.on("/old", FaultServer::http10("old"));
+    server.on("/moved", FaultServer::reply("HTTP/1.0 302 Found", "", {"Location: /next"}));
+    server.on("/next", FaultServer::ok("next"));
+    HttpClient client(PageRequestProfile(), server.transport({"item.jd.com"}));
+    std::string body;
+    ASSERT_FALSE(client.get("http://item.jd.com/old", body));
+    EXPECT_EQ(body, "old");
+    ASSERT_FALSE(client.get("http://item.jd.com/next", body));
+    ASSERT_FALSE(client.get("http://item.jd.com/moved", body)); // an HTTP/1.0 redirect, followed
+    EXPECT_EQ(body, "next");
+    const auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 4u);
+    for (const RecordedRequest& request : seen) {
+        EXPECT_EQ(request.version, "HTTP/1.1") << request.target;
+    }
+}
+
+TEST(HttpClient, FollowsUpToFifteenRedirectsForPagesAndUsageAndNoneForPictures) {
+    TestServer server;
+    server.serveBytes("/final", "arrived");
+    const std::string fifteen = server.redirectChain("/r15", 15, "/final");
+    const std::string sixteen = server.redirectChain("/r16", 16, "/final");
+    struct Case {
+        const char* name;
+        RequestProfile profile;
+        std::string path;
+        std::optional<HttpFailure::Kind> failure;
+    };
+    const Case cases[] = {
+        {"page, 15", PageRequestProfile(), fifteen, std::nullopt},
+        {"page, 16", PageRequestProfile(), sixteen, HttpFailure::Kind::Transport},
+        {"usage, 15", UsageRequestProfile(), fifteen, std::nullopt},
+        {"usage, 16", UsageRequestProfile(), sixteen, HttpFailure::Kind::Transport},
+        {"picture, 1", PictureRequestProfile(), "/r15/15", HttpFailure::Kind::Http},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpClient client(c.profile, server.transport());
+        std::string body;
+        const auto failure = client.get(server.url(c.path), body);
+        ASSERT_EQ(failure.has_value(), c.failure.has_value()) << (failure ? failure->message : body);
+        if (failure) {
+            EXPECT_EQ(failure->kind, *c.failure);
+            EXPECT_FALSE(failure->message.empty());
+        } else {
+            EXPECT_EQ(body, "arrived"); // the redirect replies' own bodies are not part of it
+        }
+    }
+    HttpClient picture(PictureRequestProfile(), server.transport());
+    std::string body;
+    const auto failure = picture.get(server.url("/r15/15"), body);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->status, 302);
+    EXPECT_EQ(server.requestsFor("/final").size(), 2u); // only the two complete chains got there
+}
+
+TEST(HttpClient, HttpErrorHoldsTheErrorReplysBody) {
+    TestServer server;
+    server.serveStatus("/gone", 404, "<html>\r\n没有这个页面\r\n</html>", "text/html; charset=utf-8");
+    HttpClient client(PageRequestProfile(), server.transport());
+    std::string body;
+    const auto failure = client.get(server.url("/gone"), body);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind, HttpFailure::Kind::Http);
+    EXPECT_EQ(failure->status, 404);
+    EXPECT_EQ(failure->message, "<html>\r\n没有这个页面\r\n</html>");
+}
+
+TEST(HttpClient, TransportFailuresCarryAMessage) {
+    FaultServer faults;
+    faults.on("/reset", FaultServer::resetAfter(std::string(4000, 'x'), 100));
+    TestServer wrongHost(TestServer::Scheme::Https, TestServer::Certificate::WrongHost);
+    TestServer shops(TestServer::Scheme::Https);
+    wrongHost.serveBytes("/item.htm", "page");
+    shops.serveBytes("/item.htm", "page");
+    TransportTemplate untrusted = shops.transport({"item.taobao.com"});
+    untrusted.caInfo.clear();
+    int closedPort = 0;
+    {
+        FaultServer gone;
+        closedPort = gone.port();
+    }
+    struct Case {
+        const char* name;
+        TransportTemplate transport;
+        std::string address;
+    };
+    const Case cases[] = {
+        {"reset mid-body", faults.transport(), faults.url("/reset")},
+        {"certificate for another host", wrongHost.transport({"item.taobao.com"}), "https://item.taobao.com/item.htm"},
+        {"certificate of an untrusted authority", untrusted, "https://item.taobao.com/item.htm"},
+        {"nobody listening", {}, "http://127.0.0.1:" + std::to_string(closedPort) + "/"},
+        {"not a web address", {}, "file:///etc/hostname"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpClient client(PageRequestProfile(), c.transport);
+        std::string body;
+        const auto failure = client.get(c.address, body);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->kind, HttpFailure::Kind::Transport);
+        EXPECT_FALSE(failure->message.empty());
+    }
+    // The same server with its authority trusted works: the failures above are the checks, not the set-up.
+    HttpClient trusted(PageRequestProfile(), shops.transport({"item.taobao.com"}));
+    std::string body;
+    EXPECT_FALSE(trusted.get("https://item.taobao.com/item.htm", body));
+}
+
+// The read time-out is the longest silence, not a limit on the whole transfer.
+TEST(HttpClient, ReadTimeoutLimitsSilenceNotTheWholeTransfer) {
+    FaultServer server;
+    const std::string body = "0123456789";
+    server.on("/trickle", FaultServer::trickle(body, 250ms)); // longer than the time-out, never silent for long
+    server.on("/stall", FaultServer::stallAfter(body, 5));
+    HttpClient client(quickProfile(1500ms), server.transport());
+    std::string received;
+    const auto trickled = client.get(server.url("/trickle"), received);
+    EXPECT_FALSE(trickled) << trickled->message;
+    EXPECT_EQ(received, body);
+
+    const auto stalled = client.get(server.url("/stall"), received);
+    ASSERT_TRUE(stalled);
+    EXPECT_EQ(stalled->kind, HttpFailure::Kind::Transport);
+    EXPECT_NE(stalled->message.find("1500"), std::string::npos) << stalled->message;
+}
+
+TEST(HttpClient, PageClientsShareTheJarOthersKeepTheirOwn) {
+    TestServer server;
+    server.serveBytes("/set", "set", "text/html", {{"Set-Cookie", "session=abc; Path=/"}});
+    server.serveBytes("/show", "show");
+    CookieJar jar;
+    auto cookieSent = [&](HttpClient& client) {
+        std::string body;
+        EXPECT_FALSE(client.get(server.url("/show"), body));
+        return server.requests().back().header("Cookie");
+    };
+    std::string body;
+    {
+        HttpClient first(PageRequestProfile(), server.transport(), &jar);
+        ASSERT_FALSE(first.get(server.url("/set"), body));
+        EXPECT_EQ(cookieSent(first), "session=abc");
+    }
+    HttpClient later(PageRequestProfile(), server.transport(), &jar);
+    EXPECT_EQ(cookieSent(later), "session=abc"); // a later extraction sends it again
+
+    HttpClient picture(PictureRequestProfile(), server.transport(), &jar);
+    EXPECT_EQ(cookieSent(picture), ""); // never sees the shared jar
+    ASSERT_FALSE(picture.get(server.url("/set"), body));
+    EXPECT_EQ(cookieSent(picture), "session=abc"); // its own jar, for its own life
+    HttpClient usage(UsageRequestProfile(), server.transport(), &jar);
+    EXPECT_EQ(cookieSent(usage), "");
+}
+
+TEST(CookieJar, OutlivedByAClientThatUsesIt) {
+    TestServer server;
+    server.serveBytes("/set", "set", "text/html", {{"Set-Cookie", "a=1"}});
+    auto jar = std::make_unique<CookieJar>();
+    HttpClient client(PageRequestProfile(), server.transport(), jar.get());
+    jar.reset(); // the window is gone while a job still runs
+    std::string body;
+    EXPECT_FALSE(client.get(server.url("/set"), body));
+    EXPECT_FALSE(client.get(server.url("/set"), body));
+    EXPECT_EQ(server.requests().back().header("Cookie"), "a=1");
+}
+
+TEST(CookieJar, TakesCookiesFromClientsOnSeveralThreadsAtOnce) {
+    TestServer server;
+    for (int t = 0; t < 4; ++t) {
+        const std::string name = "t" + std::to_string(t);
+        server.serveBytes("/" + name, name, "text/html", {{"Set-Cookie", name + "=1; Path=/"}});
+    }
+    server.serveBytes("/show", "show");
+    CookieJar jar;
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            HttpClient client(PageRequestProfile(), server.transport(), &jar);
+            std::string body;
+            for (int i = 0; i < 20; ++i) {
+                failures += client.get(server.url("/t" + std::to_string(t)), body) ? 1 : 0;
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(failures, 0);
+    HttpClient reader(PageRequestProfile(), server.transport(), &jar);
+    std::string body;
+    ASSERT_FALSE(reader.get(server.url("/show"), body));
+    const std::string cookies = server.requests().back().header("Cookie");
+    for (int t = 0; t < 4; ++t) {
+        EXPECT_NE(cookies.find("t" + std::to_string(t) + "=1"), std::string::npos) << cookies;
+    }
+}
+
+// The profiles' own time-outs: 12 s of silence mid-body is too long for a page (8 s) but not for a picture (15 s).
+// The one slow test of this file; both clients wait at the same time.
+TEST(HttpClient, PageGivesUpOnSilenceThatAPictureSurvives) {
+    FaultServer server;
+    const std::string body(2000, 'p');
+    server.on("/pause", FaultServer::pauseAfter(body, 500, 12s));
+    std::optional<HttpFailure> pageFailure;
+    std::optional<HttpFailure> pictureFailure;
+    std::string pictureBody;
+    std::thread page([&] {
+        HttpClient client(PageRequestProfile(), server.transport());
+        std::string received;
+        pageFailure = client.get(server.url("/pause"), received);
+    });
+    std::thread picture([&] {
+        HttpClient client(PictureRequestProfile(), server.transport());
+        pictureFailure = client.get(server.url("/pause"), pictureBody);
+    });
+    page.join();
+    picture.join();
+    ASSERT_TRUE(pageFailure);
+    EXPECT_EQ(pageFailure->kind, HttpFailure::Kind::Transport);
+    EXPECT_FALSE(pictureFailure) << pictureFailure->message;
+    EXPECT_EQ(pictureBody, body);
+}
+
+TEST(TestSupport, ServesGbkBytesUnchanged) {
+    TestServer server;
+    const std::string gbk = toGbk("主图颜色图");
+    EXPECT_EQ(gbk, "\xD6\xF7\xCD\xBC\xD1\xD5\xC9\xAB\xCD\xBC");
+    server.serveBytes("/gbk", gbk, "text/html; charset=gbk");
+    HttpClient client(PageRequestProfile(), server.transport());
+    std::string body;
+    ASSERT_FALSE(client.get(server.url("/gbk"), body));
+    EXPECT_EQ(body, gbk);
+}
+
+class LocalServersTest : public LocalServers {};
+
+TEST_F(LocalServersTest, RealAddressesReachTheRightServer) {
+    http.serveBytes("/p", "plain");
+    https.serveBytes("/p", "secure");
+    faults.on("/p", FaultServer::ok("fault"));
+    HttpClient client(PictureRequestProfile(), transport({"img.alicdn.com"}));
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://item.yhd.com/p", "plain"},
+        {"https://img10.360buyimg.com/p", "secure"},
+        {"https://img.alicdn.com/p", "secure"},
+        {"http://img.alicdn.com/p", "fault"},
+    };
+    for (const auto& [address, expected] : cases) {
+        std::string body;
+        const auto failure = client.get(address, body);
+        EXPECT_FALSE(failure) << address << ": " << failure->message;
+        EXPECT_EQ(body, expected) << address;
+    }
+}
+
+TEST(TestSupport, ServesManyKeptAliveClientsAtOnce) {
+    TestServer server;
+    server.serveBytes("/x", "x");
+    std::vector<std::unique_ptr<HttpClient>> clients;
+    for (int i = 0; i < 20; ++i) {
+        clients.push_back(std::make_unique<HttpClient>(PictureRequestProfile(), server.transport()));
+        std::string body;
+        ASSERT_FALSE(clients.back()->get(server.url("/x"), body)) << i;
+    }
+    EXPECT_EQ(server.connectionCount(), 20);
+}
