@@ -656,9 +656,9 @@ bool TMainForm::folderDrop(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    m_bridge->close(); // from here on no job reaches the window
     if (m_writesSettings)
         SaveSettings();
-    m_bridge->close();
     event->accept();
 }
 
