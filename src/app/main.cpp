@@ -1,9 +1,9 @@
 // Start-up and shutdown of the program: libraries first, then the single-instance guard, the "Light" style,
 // the main window (which reads the settings) and the about box, then the event loop; the reverse at the end.
-#include "window_port.h"
 #include "light_style.h"
 #include "main_form.h"
 #include "single_instance.h"
+#include "window_port.h"
 
 #include <QApplication>
 #include <QDir>

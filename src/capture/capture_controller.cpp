@@ -1,7 +1,6 @@
 #include "capture_controller.h"
 
 #include "desktop_folder.h"
-#include "digit_key_filter.h"
 #include "jpeg_writer.h"
 #include "screen_grab.h"
 #include "snap_panel.h"
@@ -9,7 +8,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
@@ -41,17 +39,11 @@ CaptureController::CaptureController(QWidget* window, QList<QWidget*> hiddenInCa
       m_normalFlags(window->windowFlags()), m_normalSize(window->size()) {
     for (QWidget* widget : hiddenInCapture)
         m_hiddenInCapture.append(widget);
-    m_sizeEdit->installEventFilter(new DigitKeyFilter(m_sizeEdit));
-    // One filter on the application sees both Esc, wherever the focus is, and the size edit's focus-out.
-    qApp->installEventFilter(this);
+    m_sizeEdit->installEventFilter(this);
     connect(m_panel, &SnapPanel::handlePressed, this, &CaptureController::SnapImage1MouseDown);
     connect(m_panel, &SnapPanel::handleMoved, this, &CaptureController::dragTo);
     connect(m_panel, &SnapPanel::handleReleased, this, &CaptureController::endDrag);
     connect(m_panel, &SnapPanel::shootClicked, this, &CaptureController::SnapImage2Click);
-}
-
-CaptureController::~CaptureController() {
-    qApp->removeEventFilter(this);
 }
 
 void CaptureController::setClock(Clock clock) {
@@ -192,11 +184,6 @@ void CaptureController::SnapLabeledEditExit() {
 }
 
 bool CaptureController::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && m_capturing && !m_shotPending &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && QApplication::activeWindow() == m_window) {
-        Snap_Flase();
-        return true;
-    }
     if (watched == m_sizeEdit && event->type() == QEvent::FocusOut) {
         // Switching to another window or opening a menu is not leaving the edit.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
