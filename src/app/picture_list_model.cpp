@@ -1,5 +1,7 @@
 #include "picture_list_model.h"
 
+#include "light_style.h"
+
 namespace vorla {
 
 namespace {
@@ -7,6 +9,7 @@ constexpr int kBatchMilliseconds = 40;
 }
 
 PictureListModel::PictureListModel(QObject* parent) : QAbstractTableModel(parent) {
+    initResources();
     m_batch.setSingleShot(true);
     m_batch.setInterval(kBatchMilliseconds);
     connect(&m_batch, &QTimer::timeout, this, &PictureListModel::flush);

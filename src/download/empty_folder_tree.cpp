@@ -8,7 +8,21 @@ namespace fs = std::filesystem;
 
 namespace vorla {
 
+namespace {
+
+// The folder itself must be a real folder too: a link named like the download folder is not entered either.
+bool isRealFolder(fs::path folder) {
+    if (!folder.has_filename())
+        folder = folder.parent_path(); // "a/b/" would resolve the link b
+    std::error_code error;
+    return fs::symlink_status(folder, error).type() == fs::file_type::directory;
+}
+
+} // namespace
+
 void EmptyFolderTree(const std::string& folder) {
+    if (!isRealFolder(folder))
+        return;
     // An explicit list of folders still to visit instead of recursion: a deep tree cannot exhaust the stack.
     std::vector<fs::path> pending{fs::path(folder)};
     while (!pending.empty()) {

@@ -28,7 +28,7 @@ std::string BuildUserAgent();
 // (host overrides in CURLOPT_CONNECT_TO form "host:port:127.0.0.1:port", and an extra trusted certificate file).
 struct TransportTemplate {
     std::vector<std::string> connectTo;
-    std::string caInfo; // extra CA bundle file; empty: the system's trusted certificates only
+    std::string caInfo; // extra CA bundle file, trusted besides the system's certificates; empty: the system's only
 };
 
 // The window's cookie jar, shared by every page-fetch client for the life of the program. Safe across threads.
@@ -48,7 +48,8 @@ private:
 };
 
 // Why a GET failed: an HTTP error reply (status not 2xx after the redirects the profile follows; message holds
-// the reply's body as text) or a transport error (message holds libcurl's text).
+// the reply's body as the bytes that arrived, for the caller to decode as it decodes pages) or a transport error
+// (message holds libcurl's text; also a read time-out and a 16th redirect in a row).
 struct HttpFailure {
     enum class Kind { Http, Transport };
     Kind kind = Kind::Transport;
@@ -66,7 +67,7 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     // GETs the address into body (emptied first). Returns nothing on success, the failure otherwise; on failure
-    // body holds whatever arrived and must not be trusted.
+    // body holds whatever arrived and must not be trusted. Only http and https addresses are fetched.
     std::optional<HttpFailure> get(const std::string& address, std::string& body);
     // Closes the client's open connections; the next get() opens a new one.
     void dropConnection();

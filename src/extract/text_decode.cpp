@@ -1,6 +1,7 @@
 #include "text_decode.h"
 
-#include <cerrno>
+#include <array>
+#include <cstdint>
 #include <iconv.h>
 #include <memory>
 #include <stdexcept>
@@ -11,51 +12,137 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
 
+// A GBK character is a lead byte 0x81-0xFE and a trail byte 0x40-0xFE (0x7F excluded); every other byte at or
+// above 0x80 begins no character.
+constexpr unsigned kFirstLead = 0x81;
+constexpr unsigned kLastLead = 0xFE;
+constexpr unsigned kFirstTrail = 0x40;
+constexpr unsigned kLastTrail = 0xFE;
+constexpr unsigned kTrails = kLastTrail - kFirstTrail + 1;
+
+using GbkTable = std::array<char16_t, (kLastLead - kFirstLead + 1) * kTrails>; // 0: no character
+
 struct IconvCloser {
     void operator()(void* handle) const { iconv_close(static_cast<iconv_t>(handle)); }
 };
-using IconvHandle = std::unique_ptr<void, IconvCloser>;
 
-IconvHandle openToUtf8(const char* from) {
-    iconv_t handle = iconv_open("UTF-8", from);
+// glibc's GBK converter is the authority on the mapping; it is asked once per byte pair, then the table serves.
+GbkTable buildGbkTable() {
+    iconv_t handle = iconv_open("UTF-16LE", "GBK");
     if (handle == reinterpret_cast<iconv_t>(-1))
-        throw std::runtime_error(std::string("no converter from ") + from);
-    return IconvHandle(handle);
-}
-
-bool isAscii(std::string_view bytes) {
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
-std::string convert(std::string_view bytes, const char* from) {
-    IconvHandle handle = openToUtf8(from);
-    auto* cd = static_cast<iconv_t>(handle.get());
-    std::string out(bytes.size() + bytes.size() / 2 + 16, '\0');
-    std::size_t used = 0;
-    char* in = const_cast<char*>(bytes.data()); // iconv does not write through its input pointer
-    std::size_t inLeft = bytes.size();
-    while (inLeft > 0) {
-        char* outPos = out.data() + used;
-        std::size_t outLeft = out.size() - used;
-        std::size_t result = iconv(cd, &in, &inLeft, &outPos, &outLeft);
-        used = out.size() - outLeft;
-        if (result != static_cast<std::size_t>(-1))
-            break;
-        if (errno == E2BIG || out.size() - used < kReplacement.size()) {
-            out.resize(out.size() * 2);
-            continue;
+        throw std::runtime_error("no GBK converter");
+    std::unique_ptr<void, IconvCloser> owner(handle);
+    GbkTable table{};
+    for (unsigned lead = kFirstLead; lead <= kLastLead; ++lead) {
+        for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail) {
+            char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            unsigned char unit[4] = {};
+            char* in = pair;
+            std::size_t inLeft = 2;
+            char* out = reinterpret_cast<char*>(unit);
+            std::size_t outLeft = sizeof(unit);
+            iconv(handle, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(handle, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0 &&
+                outLeft == 2)
+                table[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)] =
+                    static_cast<char16_t>(unit[0] | (unit[1] << 8));
         }
-        // EILSEQ (a byte that begins no character) or EINVAL (a character cut off at the end): replace one byte.
-        out.replace(used, kReplacement.size(), kReplacement);
-        used += kReplacement.size();
-        ++in;
-        --inLeft;
     }
-    out.resize(used);
+    return table;
+}
+
+const GbkTable& gbkTable() {
+    static const GbkTable table = buildGbkTable();
+    return table;
+}
+
+void appendUtf8(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+unsigned char byteAt(std::string_view bytes, std::size_t pos) {
+    return static_cast<unsigned char>(bytes[pos]);
+}
+
+// Copies the run of ASCII bytes at pos; returns the position after it.
+std::size_t copyAscii(std::string_view bytes, std::size_t pos, std::string& out) {
+    std::size_t end = pos;
+    while (end < bytes.size() && byteAt(bytes, end) < 0x80)
+        ++end;
+    out.append(bytes.substr(pos, end - pos));
+    return end;
+}
+
+std::string decodeGbk(std::string_view bytes) {
+    const GbkTable& table = gbkTable();
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        pos = copyAscii(bytes, pos, out);
+        if (pos == bytes.size())
+            break;
+        unsigned lead = byteAt(bytes, pos);
+        unsigned trail = pos + 1 < bytes.size() ? byteAt(bytes, pos + 1) : 0;
+        char16_t code = 0;
+        if (lead >= kFirstLead && lead <= kLastLead && trail >= kFirstTrail && trail <= kLastTrail)
+            code = table[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)];
+        if (code != 0) {
+            appendUtf8(out, code);
+            pos += 2;
+        } else {
+            out += kReplacement;
+            ++pos;
+        }
+    }
+    return out;
+}
+
+// Length of the well-formed UTF-8 character at pos, or 0 when the byte there begins none.
+std::size_t utf8CharLength(std::string_view bytes, std::size_t pos) {
+    unsigned lead = byteAt(bytes, pos);
+    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (lead < 0xC2 || lead > 0xF4 || pos + length > bytes.size())
+        return 0;
+    unsigned second = byteAt(bytes, pos + 1);
+    // The second byte's range rules out overlong forms, surrogates and code points above U+10FFFF.
+    unsigned low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    unsigned high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (second < low || second > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if ((byteAt(bytes, pos + i) & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
+std::string decodeUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        pos = copyAscii(bytes, pos, out);
+        if (pos == bytes.size())
+            break;
+        std::size_t length = utf8CharLength(bytes, pos);
+        if (length == 0) {
+            out += kReplacement;
+            ++pos;
+        } else {
+            out.append(bytes.substr(pos, length));
+            pos += length;
+        }
+    }
     return out;
 }
 
@@ -66,9 +153,7 @@ TextEncoding ReplyEncoding(int siteCode) {
 }
 
 std::string DecodeText(std::string_view bytes, TextEncoding encoding) {
-    if (isAscii(bytes))
-        return std::string(bytes);
-    return convert(bytes, encoding == TextEncoding::Utf8 ? "UTF-8" : "GBK");
+    return encoding == TextEncoding::Utf8 ? decodeUtf8(bytes) : decodeGbk(bytes);
 }
 
 } // namespace vorla

@@ -4,6 +4,7 @@
 #include "http_picture_fetcher.h"
 #include "temp_folder.h"
 #include "test_server.h"
+#include "test_transport.h"
 
 #include <gtest/gtest.h>
 

@@ -38,12 +38,16 @@ TEST(EmptyFolderTree, DeletesFilesAndLinksKeepsFoldersAndNeverLeavesTheTree) {
     EXPECT_EQ(entryNames(outside / "deeper"), std::set<std::string>{"keep.jpg"});
 }
 
-TEST(EmptyFolderTree, MissingFolderOrFileIsLeftAsItIs) {
+TEST(EmptyFolderTree, MissingFolderFileOrLinkIsLeftAsItIs) {
     TempFolder temp;
-    EmptyFolderTree((temp.path() / "missing").string());
+    fs::create_directory(temp.path() / "elsewhere");
+    writeFile(temp.path() / "elsewhere" / "keep.jpg", "x");
+    fs::create_directory_symlink(temp.path() / "elsewhere", temp.path() / "DPicture");
     writeFile(temp.path() / "file.jpg", "x");
-    EmptyFolderTree((temp.path() / "file.jpg").string());
-    EXPECT_EQ(entryNames(temp.path()), std::set<std::string>{"file.jpg"});
+    for (const char* name : {"missing", "file.jpg", "DPicture", "DPicture/"})
+        EmptyFolderTree((temp.path() / name).string());
+    EXPECT_EQ(entryNames(temp.path()), (std::set<std::string>{"DPicture", "elsewhere", "file.jpg"}));
+    EXPECT_EQ(entryNames(temp.path() / "elsewhere"), std::set<std::string>{"keep.jpg"});
 }
 
 TEST(EmptyFolderTree, NestedFoldersAreEmptiedAtEveryLevel) {

@@ -20,10 +20,19 @@ const DecodeCase kDecodeCases[] = {
     {"gbk_ascii_with_nul", TextEncoding::Gbk, std::string("a\0b\"c", 5), std::string("a\0b\"c", 5)},
     {"gbk_bad_lead_keeps_quote", TextEncoding::Gbk, "src=\"\x81\"x", "src=\"" + kBad + "\"x"},
     {"gbk_cut_at_end", TextEncoding::Gbk, "x\xD6", "x" + kBad},
+    {"gbk_first_and_last_pairs", TextEncoding::Gbk, "\x81\x40|\xA1\xA1|\xFE\x4F", "丂|\u3000|\uFA29"},
+    {"gbk_trail_out_of_range", TextEncoding::Gbk, "\x81\x7F\x81\xFF", kBad + "\x7F" + kBad + kBad},
+    {"gbk_single_bytes_80_ff", TextEncoding::Gbk,
+     "a\x80"
+     "b\xFF",
+     "a" + kBad + "b" + kBad},
     {"gbk_read_as_utf8_is_not_gbk", TextEncoding::Utf8, "\xD6\xD0", kBad + kBad},
     {"utf8_chinese", TextEncoding::Utf8, "图片/详情01.jpg", "图片/详情01.jpg"},
     {"utf8_bad_byte", TextEncoding::Utf8, "a\xFF\"b", "a" + kBad + "\"b"},
     {"utf8_overlong_slash", TextEncoding::Utf8, "a\xC0\xAF", "a" + kBad + kBad},
+    {"utf8_two_and_four_bytes", TextEncoding::Utf8, "caf\xC3\xA9 \xF0\x9F\x98\x80", "café 😀"},
+    {"utf8_surrogate", TextEncoding::Utf8, "\xED\xA0\x80", kBad + kBad + kBad},
+    {"utf8_above_last_code_point", TextEncoding::Utf8, "\xF4\x90\x80\x80", kBad + kBad + kBad + kBad},
     {"utf8_cut_at_end", TextEncoding::Utf8, "a\xE5\x9B", "a" + kBad + kBad},
 };
 

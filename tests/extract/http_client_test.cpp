@@ -1,5 +1,7 @@
 #include "fault_server.h"
+#include "gbk_text.h"
 #include "http_client.h"
+#include "local_servers.h"
 #include "test_server.h"
 #include "test_transport.h"
 
@@ -353,4 +355,74 @@ TEST(CookieJar, TakesCookiesFromClientsOnSeveralThreadsAtOnce) {
     for (int t = 0; t < 4; ++t) {
         EXPECT_NE(cookies.find("t" + std::to_string(t) + "=1"), std::string::npos) << cookies;
     }
+}
+
+// The profiles' own time-outs: 12 s of silence mid-body is too long for a page (8 s) but not for a picture (15 s).
+// The one slow test of this file; both clients wait at the same time.
+TEST(HttpClient, PageGivesUpOnSilenceThatAPictureSurvives) {
+    FaultServer server;
+    const std::string body(2000, 'p');
+    server.on("/pause", FaultServer::pauseAfter(body, 500, 12s));
+    std::optional<HttpFailure> pageFailure;
+    std::optional<HttpFailure> pictureFailure;
+    std::string pictureBody;
+    std::thread page([&] {
+        HttpClient client(PageRequestProfile(), server.transport());
+        std::string received;
+        pageFailure = client.get(server.url("/pause"), received);
+    });
+    std::thread picture([&] {
+        HttpClient client(PictureRequestProfile(), server.transport());
+        pictureFailure = client.get(server.url("/pause"), pictureBody);
+    });
+    page.join();
+    picture.join();
+    ASSERT_TRUE(pageFailure);
+    EXPECT_EQ(pageFailure->kind, HttpFailure::Kind::Transport);
+    EXPECT_FALSE(pictureFailure) << pictureFailure->message;
+    EXPECT_EQ(pictureBody, body);
+}
+
+TEST(TestSupport, ServesGbkBytesUnchanged) {
+    TestServer server;
+    const std::string gbk = toGbk("主图颜色图");
+    EXPECT_EQ(gbk, "\xD6\xF7\xCD\xBC\xD1\xD5\xC9\xAB\xCD\xBC");
+    server.serveBytes("/gbk", gbk, "text/html; charset=gbk");
+    HttpClient client(PageRequestProfile(), server.transport());
+    std::string body;
+    ASSERT_FALSE(client.get(server.url("/gbk"), body));
+    EXPECT_EQ(body, gbk);
+}
+
+class LocalServersTest : public LocalServers {};
+
+TEST_F(LocalServersTest, RealAddressesReachTheRightServer) {
+    http.serveBytes("/p", "plain");
+    https.serveBytes("/p", "secure");
+    faults.on("/p", FaultServer::ok("fault"));
+    HttpClient client(PictureRequestProfile(), transport({"img.alicdn.com"}));
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://item.yhd.com/p", "plain"},
+        {"https://img10.360buyimg.com/p", "secure"},
+        {"https://img.alicdn.com/p", "secure"},
+        {"http://img.alicdn.com/p", "fault"},
+    };
+    for (const auto& [address, expected] : cases) {
+        std::string body;
+        const auto failure = client.get(address, body);
+        EXPECT_FALSE(failure) << address << ": " << failure->message;
+        EXPECT_EQ(body, expected) << address;
+    }
+}
+
+TEST(TestSupport, ServesManyKeptAliveClientsAtOnce) {
+    TestServer server;
+    server.serveBytes("/x", "x");
+    std::vector<std::unique_ptr<HttpClient>> clients;
+    for (int i = 0; i < 20; ++i) {
+        clients.push_back(std::make_unique<HttpClient>(PictureRequestProfile(), server.transport()));
+        std::string body;
+        ASSERT_FALSE(clients.back()->get(server.url("/x"), body)) << i;
+    }
+    EXPECT_EQ(server.connectionCount(), 20);
 }

@@ -162,6 +162,12 @@ void FaultServer::Impl::script(int socket, int connection, Fault& fault) {
     if (fault == Fault::Stall) {
         waitFor(kLongestStall);
     }
+    if (fault == Fault::Pause) {
+        waitFor(reply.interval);
+        if (stopping || !sendAll(socket, reply.body.data() + first, reply.body.size() - first)) {
+            return;
+        }
+    }
     if (fault == Fault::Trickle) {
         for (std::size_t i = 0; i < reply.body.size() && !stopping; ++i) {
             if (i > 0) {
@@ -219,6 +225,14 @@ FaultServer::Reply FaultServer::trickle(std::string body, std::chrono::milliseco
     slow.fault = Fault::Trickle;
     slow.interval = interval;
     return slow;
+}
+
+FaultServer::Reply FaultServer::pauseAfter(std::string body, std::size_t sendFirst, std::chrono::milliseconds pause) {
+    Reply paused = ok(std::move(body));
+    paused.fault = Fault::Pause;
+    paused.sendFirst = sendFirst;
+    paused.interval = pause;
+    return paused;
 }
 
 FaultServer::FaultServer() : m_impl(std::make_unique<Impl>()) {

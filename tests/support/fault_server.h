@@ -26,6 +26,7 @@ public:
         Stall,   // the head and `sendFirst` body bytes, then silence until the server is destroyed
         Reset,   // the head and `sendFirst` body bytes, then a connection reset
         Trickle, // the head, then one body byte per `interval`
+        Pause,   // the head and `sendFirst` body bytes, silence for `interval`, then the rest
     };
     struct Reply {
         std::string head; // status line and headers, each ending in CRLF, and the empty line
@@ -43,6 +44,7 @@ public:
     static Reply stallAfter(std::string body, std::size_t sendFirst);
     static Reply resetAfter(std::string body, std::size_t sendFirst);
     static Reply trickle(std::string body, std::chrono::milliseconds interval);
+    static Reply pauseAfter(std::string body, std::size_t sendFirst, std::chrono::milliseconds pause);
 
     FaultServer();
     ~FaultServer();

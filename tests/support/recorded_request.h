@@ -13,7 +13,7 @@ struct RecordedRequest {
     std::string target;  // path and query, as in the request line
     std::string version; // "HTTP/1.1", "HTTP/1.0"
     std::vector<std::pair<std::string, std::string>> headers;
-    int connection = 0; // which connection carried it: 1 for the server's first connection, 2 for the next, ...
+    int connection = 0; // which connection carried it: 1 for the first since start (or clearRequests), 2, ...
 
     // The value of the first header with this name (any letter case); empty when there is none.
     std::string header(std::string_view name) const;

@@ -19,6 +19,8 @@ namespace vorla::test {
 
 namespace {
 
+constexpr std::size_t kWorkers = 32;
+
 // Headers the server library adds to its own view of a request; they never came over the wire.
 bool isLibraryHeader(const std::string& name) {
     static const std::array<std::string, 4> added = {"REMOTE_ADDR", "REMOTE_PORT", "LOCAL_ADDR", "LOCAL_PORT"};
@@ -101,8 +103,10 @@ TestServer::TestServer(Scheme scheme, Certificate certificate) : m_impl(std::mak
     Impl& impl = *m_impl;
     impl.scheme = scheme;
     impl.server = makeServer(scheme, certificate);
+    // Every kept-alive connection holds one worker, so leave room for many clients at once.
+    impl.server->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     impl.server->set_keep_alive_max_count(1000);
-    impl.server->set_keep_alive_timeout(30);
+    impl.server->set_keep_alive_timeout(10);
     impl.server->set_tcp_nodelay(true);
     auto answer = [&impl](const httplib::Request& request, httplib::Response& response) {
         impl.answer(request, response);

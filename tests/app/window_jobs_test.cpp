@@ -1,0 +1,252 @@
+#include "form_fixture.h"
+#include "window_port.h"
+
+#include <QClipboard>
+#include <QImage>
+#include <QMessageBox>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+
+using namespace vorla;
+
+namespace {
+
+// Closes the next modal box that opens and keeps its text.
+void answerNextBox(QString* text) {
+    QTimer::singleShot(20, [text] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            *text = box->text();
+            box->accept();
+        } else {
+            answerNextBox(text);
+        }
+    });
+}
+
+// Pictures served from memory; an address ending in "/hold" waits until released.
+class FakeFetcher : public PictureFetcher {
+public:
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+        bool reached = false;
+    };
+    explicit FakeFetcher(std::shared_ptr<Gate> gate) : m_gate(std::move(gate)) {}
+    std::optional<HttpFailure> get(const std::string& address, std::string& body) override {
+        body.clear();
+        if (address.ends_with("/hold")) {
+            std::unique_lock lock(m_gate->mutex);
+            m_gate->reached = true;
+            m_gate->changed.notify_all();
+            m_gate->changed.wait(lock, [&] { return m_gate->open; });
+        }
+        if (address.find("missing") != std::string::npos)
+            return HttpFailure{HttpFailure::Kind::Http, 404, "not found"};
+        body = "picture of " + address;
+        return std::nullopt;
+    }
+
+private:
+    std::shared_ptr<Gate> m_gate;
+};
+
+class WindowJobsTest : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        gate = std::make_shared<FakeFetcher::Gate>();
+        form->setPictureFetcherFactory([g = gate] { return std::make_unique<FakeFetcher>(g); });
+        form->DownLstCheckBox->setChecked(false); // no file manager in tests
+        enterWorkPage();
+    }
+    void TearDown() override {
+        {
+            std::lock_guard lock(gate->mutex);
+            gate->open = true;
+        }
+        gate->changed.notify_all();
+        FormTest::TearDown();
+        EXPECT_TRUE(WindowPort::waitNoneAlive(std::chrono::seconds(30)));
+    }
+    std::shared_ptr<FakeFetcher::Gate> gate;
+};
+
+} // namespace
+
+TEST_F(WindowJobsTest, ClipboardPickUp) {
+    struct Case {
+        const char* clipboard;
+        const char* box;
+    } cases[] = {
+        {"http://item.taobao.com/item.htm?id=1", "https://item.taobao.com/item.htm?id=1"},
+        {"https://detail.tmall.com/item.htm?id=2", "https://detail.tmall.com/item.htm?id=2"},
+        {"http://item.jd.com/3.html", "http://item.jd.com/3.html"},
+        {"just some words", "http://item.jd.com/3.html"},
+    };
+    for (const Case& c : cases) {
+        form->pictureList().appendIfNew(PictureKind::MainPicture, "https://p.example.com/a.jpg");
+        form->pictureList().flush();
+        QApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
+        form->TBURLEditMouseEnter();
+        EXPECT_EQ(form->TBURLEdit->text().toStdString(), c.box) << c.clipboard;
+        const bool picked = std::string(c.clipboard) != "just some words";
+        EXPECT_EQ(form->pictureList().list().count(), picked ? 0 : 1) << c.clipboard;
+        if (picked) {
+            EXPECT_EQ(statusMessage(), "已检测到有效的地址，系统会智能过滤相同图片");
+        }
+        form->pictureList().clear();
+    }
+}
+
+TEST_F(WindowJobsTest, TheSameClipboardTextTwiceClearsTheListOnce) {
+    QApplication::clipboard()->setText("https://item.jd.com/1.html");
+    form->TBURLEditMouseEnter();
+    form->pictureList().appendIfNew(PictureKind::MainPicture, "https://p.example.com/a.jpg");
+    form->Dovrik("其他");
+    form->TBURLEditMouseEnter();
+    EXPECT_EQ(form->pictureList().list().count(), 1);
+    EXPECT_EQ(statusMessage(), "其他");
+}
+
+TEST_F(WindowJobsTest, ExtractButtonRefusesWhatItCannotExtract) {
+    form->TBURLEdit->setText("HTTPS://item.jd.com/1.html");
+    form->OKSpeedButtonClick();
+    EXPECT_EQ(statusMessage(), "网址不正确。请输入并确认您要提取的网址！");
+    EXPECT_EQ(form->siteCode(), 0);
+
+    QString shown;
+    answerNextBox(&shown);
+    form->TBURLEdit->setText("https://www.example.com/item/1.html");
+    form->OKSpeedButtonClick();
+    EXPECT_EQ(shown, QString::fromUtf8("无法识别的网址，请检查并重新输入网址！\n网址应为  宝贝（产品）详情页地址！"));
+    EXPECT_EQ(form->siteCode(), -1);
+}
+
+TEST_F(WindowJobsTest, ConversionThroughTheWindow) {
+    std::filesystem::create_directories(program.sub("in/sub"));
+    std::filesystem::create_directory(program.sub("out"));
+    QImage picture(100, 300, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(QString::fromStdString(program.sub("in/sub/a.png"))));
+    form->TagDirLabeledEdit->setText(QString::fromStdString(program.sub("in")));
+    form->OutLabeledEdit->setText(QString::fromStdString(program.sub("out")));
+    form->PhoneWComboBox->setEditText("50");
+    form->PicHeightEdit->setText("100");
+    form->PhoneSpeedButtonClick();
+    EXPECT_FALSE(form->PhoneSpeedButton->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return form->PhoneSpeedButton->isEnabled(); }));
+    EXPECT_EQ(statusMessage(), "图片已转换完毕！输出目录为：" + program.sub("out"));
+    EXPECT_TRUE(std::filesystem::exists(program.sub("out/Phone_a-1.jpg")));
+    EXPECT_TRUE(std::filesystem::exists(program.sub("out/Phone_a-2.jpg"))); // 50 x 150 cut at 100
+    EXPECT_FALSE(std::filesystem::exists(program.sub("out/Phone_a-3.jpg")));
+}
+
+TEST_F(WindowJobsTest, ConversionRefusesAMissingFolder) {
+    form->TagDirLabeledEdit->setText(QString::fromStdString(" " + program.sub("none") + " "));
+    form->PhoneSpeedButtonClick();
+    EXPECT_EQ(statusMessage(), "目标文件夹：" + program.sub("none") + " 不存在");
+    EXPECT_TRUE(form->PhoneSpeedButton->isEnabled());
+}
+
+TEST_F(WindowJobsTest, DownloadThroughTheWindowMarksEveryRow) {
+    PictureListModel& list = form->pictureList();
+    list.appendIfNew(PictureKind::MainPicture, "https://p.example.com/a.jpg");
+    list.appendIfNew(PictureKind::ColourPicture, "https://p.example.com/b.png");
+    list.appendIfNew(PictureKind::ProductVideo, "https://v.example.com/c.mp4");
+    list.appendIfNew(PictureKind::DescriptionPicture, "https://p.example.com/missing.jpg");
+    form->DownSpeedButtonClick();
+    EXPECT_FALSE(form->DownSpeedButton->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return form->DownSpeedButton->isEnabled(); }));
+    EXPECT_EQ(statusMessage(), "图片下载完毕！");
+    std::vector<std::string> marks;
+    for (const PictureRow& row : list.list().rows())
+        marks.push_back(row.status);
+    EXPECT_EQ(marks, (std::vector<std::string>{"√", "√", "...", "×"}));
+    EXPECT_EQ(program.read("DPicture/1-主图.jpg"), "picture of https://p.example.com/a.jpg");
+    EXPECT_TRUE(std::filesystem::exists(program.sub("DPicture/2-颜色图.png")));
+    EXPECT_EQ(list.data(list.index(1, 2), Qt::DisplayRole).toString(), QString::fromUtf8("√"));
+}
+
+TEST_F(WindowJobsTest, ANewExtractionLeavesTheButtonOfARunningDownloadOff) {
+    form->pictureList().appendIfNew(PictureKind::MainPicture, "https://p.example.com/hold");
+    form->DownSpeedButtonClick();
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(gate->mutex);
+        return gate->reached;
+    }));
+    form->TBURLEdit->setText("https://item.jd.com/1.html");
+    form->OKSpeedButtonClick();
+    EXPECT_EQ(form->siteCode(), 6);
+    EXPECT_EQ(form->pictureList().list().count(), 0);
+    EXPECT_FALSE(form->DownSpeedButton->isEnabled());
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->open = true;
+    }
+    gate->changed.notify_all();
+    ASSERT_TRUE(waitUntil([&] { return form->DownSpeedButton->isEnabled(); }));
+    EXPECT_EQ(statusMessage(), "图片下载完毕！");
+}
+
+TEST_F(WindowJobsTest, ClosingTheWindowWhileADownloadRuns) {
+    for (int i = 0; i < 20; ++i)
+        form->pictureList().appendIfNew(PictureKind::MainPicture, "https://p.example.com/" + std::to_string(i));
+    form->pictureList().appendIfNew(PictureKind::MainPicture, "https://p.example.com/hold");
+    form->pictureList().appendIfNew(PictureKind::MainPicture, "https://p.example.com/after.jpg");
+    form->DownSpeedButtonClick();
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(gate->mutex);
+        return gate->reached;
+    }));
+    form->close();
+    form.reset(); // the job still holds its port
+    EXPECT_GE(WindowPort::alive(), 1);
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->open = true;
+    }
+    gate->changed.notify_all();
+    EXPECT_TRUE(WindowPort::waitNoneAlive(std::chrono::seconds(30)));
+    QApplication::processEvents();
+    EXPECT_FALSE(std::filesystem::exists(program.sub("DPicture/22-主图.jpg"))) << "the job ended at its next call";
+}
+
+TEST_F(WindowJobsTest, ListCommandsActOnTheSelectedRow) {
+    PictureListModel& list = form->pictureList();
+    for (int i = 1; i <= 4; ++i)
+        list.appendIfNew(PictureKind::MainPicture, "https://p.example.com/" + std::to_string(i) + ".jpg");
+    list.flush();
+    form->N3Click(); // nothing selected: nothing happens
+    EXPECT_EQ(list.list().count(), 4);
+    form->PicListView->setCurrentIndex(list.index(2, 0));
+    form->N1Click();
+    EXPECT_EQ(QApplication::clipboard()->text(), "https://p.example.com/3.jpg");
+    EXPECT_EQ(statusMessage(), "地址已复制！ https://p.example.com/3.jpg");
+    form->N3Click();
+    ASSERT_EQ(list.rowCount(), 3);
+    EXPECT_EQ(list.data(list.index(2, 0), Qt::DisplayRole).toString(), "4");
+}
+
+TEST_F(WindowJobsTest, WidthFieldRulesAndDigitFilter) {
+    form->PhoneWComboBox->setCurrentIndex(3); // the user picks "800"
+    form->PhoneWComboBox->activated(3);
+    EXPECT_EQ(form->PicHeightEdit->text(), "800");
+    EXPECT_EQ(form->ImageTrackBar->value(), 100);
+    QLineEdit* width = form->PhoneWComboBox->lineEdit();
+    width->clear();
+    type(width, "25a0");
+    EXPECT_EQ(width->text(), "250");
+    type(width, "0");
+    EXPECT_EQ(width->text(), "480") << "2500 is above the bound";
+    form->SnapLabeledEdit->clear();
+    type(form->SnapLabeledEdit, "7-1x0");
+    EXPECT_EQ(form->SnapLabeledEdit->text(), "710");
+}
