@@ -56,6 +56,16 @@ WorkArea CaptureController::workArea() const {
     return {area.width(), area.height()};
 }
 
+void CaptureController::showActive() {
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+    // Changing the flags re-creates the native window; when the window system hands the focus straight to the new
+    // one, the application may not count the window as active again, and keys such as Esc would not reach it.
+    if (QGuiApplication::focusWindow() == m_window->windowHandle() && QApplication::activeWindow() != m_window)
+        QApplication::setActiveWindow(m_window);
+}
+
 void CaptureController::Snap_True() {
     if (m_capturing)
         return;
@@ -80,9 +90,7 @@ void CaptureController::Snap_True() {
     m_panel->raise();
     m_panel->show();
     m_window->setMask(m_panel->shape());
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    showActive();
 }
 
 void CaptureController::Snap_Flase() {
@@ -104,9 +112,7 @@ void CaptureController::Snap_Flase() {
         if (*it)
             (*it)->show();
     }
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    showActive();
 }
 
 void CaptureController::SnapScreen(int left, int top, int right, int bottom) {

@@ -65,6 +65,7 @@ protected:
 
 private:
     WorkArea workArea() const;
+    void showActive();
     void dragTo(const QPoint& globalPos);
     void endDrag();
     void finishShot(const QRect& area);
