@@ -3,6 +3,7 @@
 #include "description_address.h"
 #include "rule_book.h"
 #include "text_decode.h"
+#include "text_util.h"
 
 #include <memory>
 
@@ -29,6 +30,7 @@ private:
         m_port.setExtractEnabled(true);
     }
     void showCount() { m_port.showStatus(ExtractionCountMessage(m_port.rowCount())); }
+    std::string failureText(const HttpFailure& failure) const;
 
     const std::string& m_address;
     SiteCode m_site;
@@ -46,9 +48,7 @@ void ExtractionRun::run(const TransportTemplate& transport, CookieJar& cookieJar
 
     if (auto failure = m_client->get(m_address, m_reply)) {
         end();
-        // An HTTP error shows the error page's text, read like any reply of the site; libcurl's messages are ASCII.
-        m_port.showStatus(failure->kind == HttpFailure::Kind::Http ? DecodeText(failure->message, m_encoding)
-                                                                   : failure->message);
+        m_port.showStatus(failureText(*failure));
         return;
     }
     const std::string page = DecodeText(m_reply, m_encoding);
@@ -76,6 +76,15 @@ void ExtractionRun::run(const TransportTemplate& transport, CookieJar& cookieJar
     }
 
     listDescriptionDocument(descriptionAddress);
+}
+
+// An HTTP error shows the error page's text, read like any reply of the site; an error page without text shows its
+// status, so that the status line never goes blank. libcurl's messages are ASCII.
+std::string ExtractionRun::failureText(const HttpFailure& failure) const {
+    if (failure.kind != HttpFailure::Kind::Http)
+        return failure.message;
+    std::string text = DecodeText(failure.message, m_encoding);
+    return text::isBlank(text) ? "HTTP " + std::to_string(failure.status) : text;
 }
 
 void ExtractionRun::listDescriptionDocument(const std::string& descriptionAddress) {

@@ -86,7 +86,11 @@ struct HttpClient::Impl {
 size_t HttpClient::Impl::onBody(char* data, size_t size, size_t count, void* self) {
     auto* impl = static_cast<Impl*>(self);
     impl->lastData = Clock::now();
-    impl->body->append(data, size * count);
+    try {
+        impl->body->append(data, size * count);
+    } catch (...) {
+        return 0; // no exception may cross libcurl; a short count ends the transfer with a write error
+    }
     return size * count;
 }
 

@@ -56,8 +56,8 @@ public:
     void clear();
 
 private:
-    std::vector<PictureRow> m_rows;
-    AddressIndex m_index; // the duplicate test in constant time
+    std::vector<PictureRow> m_rows; // in the order of their ids: the index finds a row by bisection
+    AddressIndex m_index;           // the duplicate test in constant time
     RowId m_nextId = 1;
 };
 

@@ -31,7 +31,8 @@ TEST(AddressHelpText, HeadingTwelveSitesEmptyLineSixSitesAlignedAddresses) {
         return columns;
     };
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        if (i != 13)
+        if (i != 13) {
             EXPECT_EQ(column(lines[i]), column(lines[1])) << lines[i];
+        }
     }
 }

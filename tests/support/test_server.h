@@ -2,6 +2,7 @@
 
 #include "http_client.h"
 #include "recorded_request.h"
+#include "test_transport.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,0 +1,145 @@
+// Times one whole extraction of a large Taobao page (2 MiB of GBK text, 500 picture tokens in its gallery) and
+// its description document, both from the local test servers, against a plain libcurl fetch of the same two
+// documents with a fresh handle. Prints the best of several runs of each and their ratio.
+#include "extraction_job.h"
+#include "test_server.h"
+#include "test_transport.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+using namespace vorla;
+using namespace vorla::test;
+
+namespace {
+
+const std::string kPageAddress = "https://item.taobao.com/item.htm?id=9";
+const std::string kDescriptionAddress = "http://desc.alicdn.com/i9/9/desc.desc?var=desc";
+constexpr std::size_t kPageBytes = 2 * 1024 * 1024;
+constexpr int kGalleryTokens = 500;
+constexpr int kDescriptionTokens = 200;
+constexpr int kRuns = 11;
+
+// A window that keeps the rows and shows nothing.
+class QuietPort : public ExtractionPort {
+public:
+    PictureList list;
+    void showStatus(const std::string&) override {}
+    void setExtractEnabled(bool) override {}
+    bool readOption(Option option) override { return option == Option::MainAndColour; }
+    void appendRow(PictureKind kind, const std::string& address) override { list.append(kind, address); }
+    bool appendIfNew(PictureKind kind, const std::string& address) override { return list.appendIfNew(kind, address); }
+    int rowCount() override { return list.count(); }
+    void showMessage(const std::string&) override {}
+    void openAddress(const std::string&) override {}
+};
+
+std::string picture(const char* folder, int n, const char* suffix) {
+    return "//img.alicdn.com/imgextra/" + std::string(folder) + "/O1CN01" + std::to_string(100000 + n) +
+           "_!!2200123456.jpg" + suffix;
+}
+
+// Half the tokens are thumbnails, half colour swatches (each a different picture); GBK filler text around them.
+std::string productPage() {
+    std::string page = "<html><head><title>\xCF\xC4\xBC\xBE\xD0\xC2\xBF\xEE</title></head><body>\n"
+                       "<ul id=\"J_UlThumb\" class=\"tb-thumb\">\n";
+    for (int n = 0; n < kGalleryTokens / 2; ++n)
+        page += "<li><a href=\"#\"><img src=\"" + picture("i1", n, "_50x50.jpg") + "\" /></a></li>\n";
+    page += "</ul>\n<ul class=\"J_TSaleProp tb-img tb-clearfix\">\n";
+    for (int n = 0; n < kGalleryTokens / 2; ++n)
+        page += "<li><a style=\"background:url(" + picture("i2", n, "_30x30.jpg") + ") center;\"></a></li>\n";
+    page += "</ul>\n<script>g.video = {\"videoId\":\"3145678901\"};\n"
+            "descUrl: '//desc.alicdn.com/i9/9/desc.desc?var=desc';</script>\n";
+    const std::string filler = "<p class=\"tb-text\">\xB4\xBF\xC3\xDE\xC3\xE6\xC1\xCF \xCD\xB8\xC6\xF8\xCA\xE6"
+                               "\xCA\xCA <span>59.00</span> <a href=\"//item.taobao.com/\">link</a></p>\n";
+    while (page.size() + filler.size() < kPageBytes)
+        page += filler;
+    return page + "</body></html>\n";
+}
+
+std::string descriptionDocument() {
+    std::string document = "var desc='";
+    for (int n = 0; n < kDescriptionTokens; ++n)
+        document += "<p><img align=\"absmiddle\" src=\"https:" + picture("i3", n, "") + "\"></p>";
+    return document + "';\n";
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double runJob(const TransportTemplate& transport, int& rows) {
+    QuietPort port;
+    CookieJar jar;
+    const auto start = std::chrono::steady_clock::now();
+    RunExtraction(kPageAddress, kSiteTaobao, port, transport, jar);
+    const double seconds = secondsSince(start);
+    rows = port.list.count();
+    return seconds;
+}
+
+std::size_t collect(char* data, std::size_t size, std::size_t count, void* target) {
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+// The reference: one fresh libcurl handle fetching both documents into memory, as the job's client does.
+double runCurl(const TransportTemplate& transport, std::size_t& bytes) {
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), curl_easy_cleanup);
+    curl_slist* connectTo = nullptr;
+    for (const std::string& entry : transport.connectTo)
+        connectTo = curl_slist_append(connectTo, entry.c_str());
+    std::string body;
+    curl_easy_setopt(handle.get(), CURLOPT_CONNECT_TO, connectTo);
+    curl_easy_setopt(handle.get(), CURLOPT_CAINFO, transport.caInfo.c_str());
+    curl_easy_setopt(handle.get(), CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &body);
+    bytes = 0;
+    for (const std::string& address : {kPageAddress, kDescriptionAddress}) {
+        body.clear();
+        curl_easy_setopt(handle.get(), CURLOPT_URL, address.c_str());
+        if (curl_easy_perform(handle.get()) != CURLE_OK)
+            throw std::runtime_error("libcurl could not fetch " + address);
+        bytes += body.size();
+    }
+    handle.reset();
+    curl_slist_free_all(connectTo);
+    return secondsSince(start);
+}
+
+} // namespace
+
+int main() {
+    initialiseCurlOnce();
+    TestServer https(TestServer::Scheme::Https);
+    TestServer http(TestServer::Scheme::Http);
+    https.serveBytes("/item.htm", productPage(), "text/html; charset=gbk");
+    http.serveBytes("/i9/9/desc.desc", descriptionDocument(), "text/javascript; charset=gbk");
+    const TransportTemplate transport = mergeTransports({https.transport(), http.transport()});
+
+    try {
+        double job = 1e9;
+        double curl = 1e9;
+        int rows = 0;
+        std::size_t bytes = 0;
+        for (int run = 0; run < kRuns; ++run) {
+            curl = std::min(curl, runCurl(transport, bytes));
+            job = std::min(job, runJob(transport, rows));
+        }
+        std::cout << "extraction of " << bytes << " bytes, " << rows << " rows: job " << job * 1000 << " ms, libcurl "
+                  << curl * 1000 << " ms (best of " << kRuns << ")\n"
+                  << "ratio job/libcurl: " << job / curl << " (goal: at most 1.5)\n";
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

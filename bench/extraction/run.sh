@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Usage: run.sh <build folder>. Prints the extraction job's time over a plain libcurl fetch of the same product
+# page (2 MiB, 500 picture tokens) and description document.
+set -euo pipefail
+bench=$1/bench/extraction/extraction_bench
+if [ ! -x "$bench" ]; then
+  echo "extraction_bench not built (the test servers of tests/support are missing)"
+  exit 0
+fi
+"$bench"
