@@ -3,8 +3,11 @@
 #include "about_form.h"
 #include "address_help_text.h"
 #include "build_version.h"
+#include "capture_controller.h"
+#include "desktop_folder.h"
 #include "download_folder.h"
 #include "light_style.h"
+#include "snap_panel.h"
 #include "ui_bridge.h"
 
 #include <QApplication>
@@ -29,7 +32,6 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTime>
 #include <QToolButton>
@@ -120,10 +122,9 @@ TMainForm::TMainForm(std::string programFolder, QWidget* parent)
     buildBottomBar();
     buildStartPage();
     buildWorkPage();
-    SnapPanel = new QWidget(this);
-    SnapPanel->setObjectName("SnapPanel");
-    SnapPanel->hide();
-    SnapPanel->resize(710, 710);
+    m_capture = new CaptureController(this, {MainPageControl, ButtonPanel}, SnapLabeledEdit,
+                                      [this](const QString& text) { Dovrik(text); });
+    SnapPanel = m_capture->snapPanel();
     AboutForm = new TAboutForm(this);
     AboutForm->hide();
 
@@ -416,11 +417,17 @@ void TMainForm::bringToFront() {
     activateWindow();
 }
 
-void TMainForm::Snap_True() {}
+void TMainForm::Snap_True() {
+    m_capture->Snap_True();
+}
 
-void TMainForm::Snap_Flase() {}
+void TMainForm::Snap_Flase() {
+    m_capture->Snap_Flase();
+}
 
-void TMainForm::SnapScreen(int, int, int, int) {}
+void TMainForm::SnapScreen(int left, int top, int right, int bottom) {
+    m_capture->SnapScreen(left, top, right, bottom);
+}
 
 void TMainForm::LoginButtonClick() {
     MainPageControl->setCurrentIndex(1);
@@ -433,8 +440,7 @@ void TMainForm::LoginButtonClick() {
 }
 
 QString TMainForm::desktopFolder() {
-    QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    return QFileInfo(desktop).isDir() ? desktop : QString();
+    return ReadDesktopFolder();
 }
 
 void TMainForm::setListHeight() {

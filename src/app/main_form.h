@@ -28,6 +28,7 @@ class QTreeView;
 
 namespace vorla {
 
+class CaptureController;
 class TAboutForm;
 class UiBridge;
 
@@ -45,7 +46,7 @@ public:
     // Shows " " + text + "   @" + date and time on the status line; "\r\n" becomes "：". Any thread.
     void Dovrik(const QString& text);
 
-    // Screen capture; the capture controller fills these in. Until it is attached they do nothing.
+    // Screen capture, carried out by the capture controller.
     void Snap_True();
     void Snap_Flase();
     void SnapScreen(int left, int top, int right, int bottom);
@@ -178,6 +179,7 @@ private:
     QPoint m_pressPoint;
     QObject* m_pressed = nullptr;
     PictureListModel* m_model = nullptr;
+    CaptureController* m_capture = nullptr;
     std::shared_ptr<UiBridge> m_bridge;
 };
 
