@@ -9,6 +9,8 @@
 #include "test_transport.h"
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -78,14 +80,14 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double runJob(const TestServer& server, int count) {
+double runJob(const TransportTemplate& transport, int count) {
     DownloadRequest request{freshFolder("job").string(), {}};
     for (int n = 1; n <= count; ++n)
         request.rows.push_back(
             {static_cast<RowId>(n), std::to_string(n), address(n), kStatusPending, PictureKind::DescriptionPicture});
     QuietPort port;
     const auto start = std::chrono::steady_clock::now();
-    DownloadPictures(request, port, HttpPictureFetcher::factory(server.transport({kHost})));
+    DownloadPictures(request, port, HttpPictureFetcher::factory(transport));
     const double seconds = secondsSince(start);
     checkFolder(request.folder, count);
     return seconds;
@@ -111,10 +113,73 @@ double runCurl(const TestServer& server, int count) {
     return seconds;
 }
 
+long residentKiB() {
+    long pages = 0;
+    long resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
 long peakResidentKiB() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// Prints the job's peak memory. The server runs in a child process, so that its memory and its log of requests
+// (which grows with the count) are not counted.
+void measureMemory(int count) {
+    int toParent[2];
+    int toChild[2];
+    if (::pipe(toParent) != 0 || ::pipe(toChild) != 0)
+        throw std::runtime_error("pipe failed");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(toParent[0]);
+        ::close(toChild[1]); // so that the read below ends when the parent closes its end
+        {
+            TestServer server(TestServer::Scheme::Https);
+            servePictures(server, count);
+            const int port = server.port();
+            char done = 0;
+            if (::write(toParent[1], &port, sizeof port) == sizeof port) [[maybe_unused]]
+                auto ignored = ::read(toChild[0], &done, 1); // returns when the parent is done
+        }
+        ::_exit(0);
+    }
+    ::close(toParent[1]);
+    ::close(toChild[0]);
+    int port = 0;
+    if (child < 0 || ::read(toParent[0], &port, sizeof port) != sizeof port)
+        throw std::runtime_error("the server process did not start");
+    initialiseCurlOnce();
+    const long before = residentKiB();
+    runJob(localTransport(443, port, {kHost}), count);
+    const long peak = peakResidentKiB();
+    ::close(toChild[1]);
+    ::waitpid(child, nullptr, 0);
+    std::printf("download job, %d pictures of %zu KiB: peak memory %ld KiB, %ld KiB above the start of the job\n",
+                count, kPictureBytes / 1024, peak, peak - before);
+}
+
+void measureRatio(int count) {
+    initialiseCurlOnce();
+    TestServer server(TestServer::Scheme::Https);
+    servePictures(server, count);
+    double job = 1e9;
+    double curl = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        server.clearRequests();
+        curl = std::min(curl, runCurl(server, count));
+        const int curlConnections = server.connectionCount();
+        server.clearRequests();
+        job = std::min(job, runJob(server.transport({kHost}), count));
+        std::printf("round %d: connections used: curl %d, job %d\n", round + 1, curlConnections,
+                    server.connectionCount());
+    }
+    std::printf(
+        "download job %.3f s, curl command line %.3f s, %d pictures of %zu KiB: ratio %.2f (goal at most 1.2)\n", job,
+        curl, count, kPictureBytes / 1024, job / curl);
 }
 
 } // namespace
@@ -126,30 +191,11 @@ int main(int argc, char** argv) {
     }
     const std::string mode = argv[1];
     const int count = std::atoi(argv[2]);
-    initialiseCurlOnce();
-    TestServer server(TestServer::Scheme::Https);
-    servePictures(server, count);
     try {
-        if (mode == "memory") {
-            runJob(server, count);
-            std::printf("download job, %d pictures of %zu KiB: peak memory %ld KiB\n", count, kPictureBytes / 1024,
-                        peakResidentKiB());
-        } else {
-            double job = 1e9;
-            double curl = 1e9;
-            for (int round = 0; round < 3; ++round) {
-                server.clearRequests();
-                curl = std::min(curl, runCurl(server, count));
-                const int curlConnections = server.connectionCount();
-                server.clearRequests();
-                job = std::min(job, runJob(server, count));
-                std::printf("round %d: connections used: curl %d, job %d\n", round + 1, curlConnections,
-                            server.connectionCount());
-            }
-            std::printf("download job %.3f s, curl command line %.3f s, %d pictures of %zu KiB: ratio %.2f "
-                        "(goal at most 1.2)\n",
-                        job, curl, count, kPictureBytes / 1024, job / curl);
-        }
+        if (mode == "memory")
+            measureMemory(count);
+        else
+            measureRatio(count);
     } catch (const std::exception& error) {
         std::cerr << error.what() << "\n";
         return 1;

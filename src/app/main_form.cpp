@@ -33,7 +33,6 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTime>
 #include <QToolButton>
@@ -571,7 +570,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         return true;
     if (watched == qApp || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
         return QWidget::eventFilter(watched, event);
-    if (folderDrop(watched, event) || dragWindow(watched, event))
+    if (folderDrop(watched, event) || dragWindow(watched, event) || digitKeyFilter(watched, event))
         return true;
     if (event->type() == QEvent::Enter && watched == TBURLEdit)
         TBURLEditMouseEnter();

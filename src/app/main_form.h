@@ -162,6 +162,7 @@ private:
     void wireJobs();
     int selectedRow() const;
     void PhoneWComboBoxChange(int chosenEntry);
+    bool digitKeyFilter(QObject* watched, QEvent* event);
     void SpeedButton7Click();
     void SpeedButton8Click();
     void SpeedButton12Click();

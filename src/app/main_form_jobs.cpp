@@ -4,7 +4,6 @@
 
 #include "address_intake.h"
 #include "conversion_window_port.h"
-#include "digit_key_filter.h"
 #include "download_window_port.h"
 #include "extraction_job.h"
 #include "extraction_window_port.h"
@@ -42,9 +41,8 @@ void TMainForm::wireJobs() {
     connect(PicListView, &QAbstractItemView::doubleClicked, this, &TMainForm::N2Click);
     connect(PhoneWComboBox->lineEdit(), &QLineEdit::textEdited, this, [this] { PhoneWComboBoxChange(-1); });
     connect(PhoneWComboBox, &QComboBox::activated, this, &TMainForm::PhoneWComboBoxChange);
-    // Digits and backspace only; the capture controller gives the capture width box the same filter.
-    for (QLineEdit* box : {PhoneWComboBox->lineEdit(), PicHeightEdit})
-        box->installEventFilter(new DigitKeyFilter(box));
+    for (QLineEdit* box : {PhoneWComboBox->lineEdit(), PicHeightEdit, SnapLabeledEdit})
+        box->installEventFilter(this);
 }
 
 void TMainForm::showStatus(const std::string& text) {
@@ -151,6 +149,20 @@ void TMainForm::PhoneWComboBoxChange(int chosenEntry) {
         PicHeightEdit->setText(QString::fromStdString(*change.heightText));
     if (change.quality)
         ImageTrackBar->setValue(*change.quality);
+}
+
+// Only digits and backspace reach the width, height and capture-width boxes (PicHeightEditKeyPress). Keys that
+// type nothing (arrows, Delete, Home, End) and the keys that move the focus (Tab) are no characters and pass.
+bool TMainForm::digitKeyFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    if (watched != PhoneWComboBox->lineEdit() && watched != PicHeightEdit && watched != SnapLabeledEdit)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    if (text.isEmpty() || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        return false;
+    return !passesDigitKeyFilter(text.toUcs4().value(0));
 }
 
 int TMainForm::selectedRow() const {

@@ -1,7 +1,6 @@
 #include "capture_controller.h"
 
 #include "desktop_folder.h"
-#include "digit_key_filter.h"
 #include "jpeg_writer.h"
 #include "screen_grab.h"
 #include "snap_panel.h"
@@ -9,7 +8,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
@@ -41,17 +39,11 @@ CaptureController::CaptureController(QWidget* window, QList<QWidget*> hiddenInCa
       m_normalFlags(window->windowFlags()), m_normalSize(window->size()) {
     for (QWidget* widget : hiddenInCapture)
         m_hiddenInCapture.append(widget);
-    m_sizeEdit->installEventFilter(new DigitKeyFilter(m_sizeEdit));
-    // One filter on the application sees both Esc, wherever the focus is, and the size edit's focus-out.
-    qApp->installEventFilter(this);
+    m_sizeEdit->installEventFilter(this);
     connect(m_panel, &SnapPanel::handlePressed, this, &CaptureController::SnapImage1MouseDown);
     connect(m_panel, &SnapPanel::handleMoved, this, &CaptureController::dragTo);
     connect(m_panel, &SnapPanel::handleReleased, this, &CaptureController::endDrag);
     connect(m_panel, &SnapPanel::shootClicked, this, &CaptureController::SnapImage2Click);
-}
-
-CaptureController::~CaptureController() {
-    qApp->removeEventFilter(this);
 }
 
 void CaptureController::setClock(Clock clock) {
@@ -62,6 +54,16 @@ WorkArea CaptureController::workArea() const {
     const QScreen* screen = m_window->screen();
     const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
     return {area.width(), area.height()};
+}
+
+void CaptureController::showActive() {
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+    // Changing the flags re-creates the native window; when the window system hands the focus straight to the new
+    // one, the application may not count the window as active again, and keys such as Esc would not reach it.
+    if (QGuiApplication::focusWindow() == m_window->windowHandle() && QApplication::activeWindow() != m_window)
+        QApplication::setActiveWindow(m_window);
 }
 
 void CaptureController::Snap_True() {
@@ -88,9 +90,7 @@ void CaptureController::Snap_True() {
     m_panel->raise();
     m_panel->show();
     m_window->setMask(m_panel->shape());
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    showActive();
 }
 
 void CaptureController::Snap_Flase() {
@@ -112,9 +112,7 @@ void CaptureController::Snap_Flase() {
         if (*it)
             (*it)->show();
     }
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    showActive();
 }
 
 void CaptureController::SnapScreen(int left, int top, int right, int bottom) {
@@ -192,11 +190,6 @@ void CaptureController::SnapLabeledEditExit() {
 }
 
 bool CaptureController::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && m_capturing && !m_shotPending &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && QApplication::activeWindow() == m_window) {
-        Snap_Flase();
-        return true;
-    }
     if (watched == m_sizeEdit && event->type() == QEvent::FocusOut) {
         // Switching to another window or opening a menu is not leaving the edit.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();

@@ -22,10 +22,10 @@ class SnapPanel;
 // Capture mode of the main window. It turns the window into a frameless, top-most square frame that shows the
 // screen beneath it (a shaped window: only the frame lines, the handle and the shoot button belong to it),
 // lets the user drag it by the handle, and saves the screen under it as a JPEG on the desktop.
-// Usage: create it once the main window has its normal size, with the widgets capture mode hides (the page
-// control and the bottom bar), the size edit and the window's status-line call. The capture button calls
-// Snap_True; the controller itself handles Esc (while the window is active), the handle, the shoot button and
-// the size edit's digits-only typing and its check on losing the focus.
+// Usage: create it once the main window has its normal size and flags, with the widgets capture mode hides (the
+// page control and the bottom bar), the size edit and the window's status-line call. The capture button calls
+// Snap_True, Esc calls Snap_Flase; the controller itself handles the handle, the shoot button and the size
+// edit's check on losing the focus.
 class CaptureController : public QObject {
     Q_OBJECT
 public:
@@ -33,7 +33,6 @@ public:
     using Clock = std::function<QDateTime()>;
 
     CaptureController(QWidget* window, QList<QWidget*> hiddenInCapture, QLineEdit* sizeEdit, StatusFunction showStatus);
-    ~CaptureController() override;
 
     // Enters capture mode with the size the edit holds now (710 when it is not a number).
     void Snap_True();
@@ -66,6 +65,7 @@ protected:
 
 private:
     WorkArea workArea() const;
+    void showActive();
     void dragTo(const QPoint& globalPos);
     void endDrag();
     void finishShot(const QRect& area);

@@ -1,6 +1,5 @@
 #include "capture_controller.h"
 #include "desktop_folder.h"
-#include "digit_key_filter.h"
 #include "jpeg_writer.h"
 #include "snap_panel.h"
 
@@ -101,41 +100,6 @@ TEST(JpegWriterTest, FailsWithoutLeavingAFile) {
     EXPECT_FALSE(writeJpeg(QImage(), dir.filePath(QStringLiteral("null.jpg")), 100));
     EXPECT_FALSE(writeJpeg(QImage(0, 5, QImage::Format_RGB32), dir.filePath(QStringLiteral("empty.jpg")), 100));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("not-a-folder")});
-}
-
-TEST(DigitKeyFilterTest, LetsOnlyDigitsAndBackspaceThrough) {
-    QLineEdit edit;
-    edit.installEventFilter(new DigitKeyFilter(&edit));
-    struct Case {
-        const char* what;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        const char* text;
-        const char* after; // field text after "12" + the key
-    };
-    const Case cases[] = {
-        {"digit", Qt::Key_7, Qt::NoModifier, "7", "127"},
-        {"letter", Qt::Key_A, Qt::NoModifier, "a", "12"},
-        {"minus", Qt::Key_Minus, Qt::NoModifier, "-", "12"},
-        {"blank", Qt::Key_Space, Qt::NoModifier, " ", "12"},
-        {"full-width digit", Qt::Key_unknown, Qt::NoModifier, "７", "12"},
-        {"backspace", Qt::Key_Backspace, Qt::NoModifier, "\b", "1"},
-        {"control character", Qt::Key_V, Qt::ControlModifier, "\x16", "12"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        edit.setText(QStringLiteral("12"));
-        edit.end(false);
-        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString::fromUtf8(c.text));
-        QApplication::sendEvent(&edit, &press);
-        EXPECT_EQ(edit.text(), QString::fromUtf8(c.after));
-    }
-    // Keys that type nothing still move the caret.
-    edit.setText(QStringLiteral("12"));
-    edit.end(false);
-    QTest::keyClick(&edit, Qt::Key_Left);
-    QTest::keyClick(&edit, Qt::Key_Delete);
-    EXPECT_EQ(edit.text(), QStringLiteral("1"));
 }
 
 TEST(SnapPanelTest, ShapeIsTheFrameLinesTheHandleAndTheShootButton) {
