@@ -1,10 +1,12 @@
-// Converts the reference set at W = 480, M = 960, JPEG quality 90, and prints, from one run:
+// Converts the reference set at W = 480, M = 960, JPEG quality 90 with Vorla's conversion job, and prints,
+// from one run:
 //   Vorla / ImageMagick   the same job done file by file by ImageMagick's convert (goal at most 0.2)
 //   Vorla / floor         decoding the sources and encoding outputs of the same sizes, no resampling (goal at
 //                         most 1.15)
 // Wall and processor time are both shown: on a busy machine the processor-time ratios are the steadier ones.
 // Also printed: the peak memory of this process after the Vorla runs and of the largest ImageMagick process.
 #include "imaging.h"
+#include "phone_job.h"
 #include "phone_picture.h"
 
 #include <vips/vips8>
@@ -71,11 +73,18 @@ void measure(Timing& best, int who, const std::function<void()>& work) {
     best.cpu = std::min(best.cpu, cpuSeconds(who) - cpuStart);
 }
 
-void runVorla(const std::vector<std::string>& files, const fs::path& out) {
-    const vorla::PhoneOutput output{out.string(), ".jpg", vorla::PhoneFormat::Jpeg, kQuality};
-    for (const std::string& file : files) {
-        vorla::ConvertPhonePicture(file, kWidth, kMaxHeight, output);
-    }
+// A window that shows nothing: the benchmark measures the conversion job itself.
+class SilentPort : public vorla::ConversionPort {
+public:
+    void showStatus(const std::string&) override {}
+    void setConvertEnabled(bool) override {}
+};
+
+void runVorla(const fs::path& set, const fs::path& out) {
+    const vorla::PhoneJobSettings settings{
+        set.string(), out.string(), std::to_string(kWidth), std::to_string(kMaxHeight), ".jpg", kQuality, false, true};
+    SilentPort port;
+    vorla::RunPhoneConversion(settings, port);
 }
 
 // The least any converter must do: decode the source and encode outputs of the same sizes, here by cutting
@@ -88,12 +97,13 @@ void runFloor(const std::vector<std::string>& files, const fs::path& out) {
         const auto save = [](const VImage& image, const std::string& path) {
             image.jpegsave(path.c_str(), VImage::option()->set("Q", kQuality)->set("strip", true));
         };
-        VImage area = source.crop(0, 0, std::min(kWidth, source.width()), std::min(height, source.height()));
+        // Every row of the source is decoded, as a converter must; the output areas are then cut from it.
+        VImage area =
+            source.copy_memory().crop(0, 0, std::min(kWidth, source.width()), std::min(height, source.height()));
         if (area.height() <= kMaxHeight) {
             save(area, base + ".jpg");
             continue;
         }
-        area = area.copy_memory();
         for (int top = 0, strip = 1; top < area.height(); top += kMaxHeight, ++strip) {
             save(area.crop(0, top, area.width(), std::min(kMaxHeight, area.height() - top)),
                  base + "-" + std::to_string(strip) + ".jpg");
@@ -144,7 +154,7 @@ int main(int argc, char** argv) {
     double vorlaPeak = 0;
     for (int round = 0; round < kRounds; ++round) {
         freshFolder(vorlaOut);
-        measure(vorla, RUSAGE_SELF, [&] { runVorla(files, vorlaOut); });
+        measure(vorla, RUSAGE_SELF, [&] { runVorla(argv[1], vorlaOut); });
         vorlaPeak = peakMegabytes(RUSAGE_SELF);
         freshFolder(floorOut);
         measure(floor, RUSAGE_SELF, [&] { runFloor(files, floorOut); });

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 namespace vorla {
 
@@ -43,6 +44,14 @@ bool isLeftOut(const PhoneJobSettings& settings, const std::string& path) {
            (path.find("主图") != std::string::npos || path.find("颜色图") != std::string::npos);
 }
 
+// Outputs are named "Phone_" + base name (+ "-" + strip number): two sources whose base names start one with the
+// other may write the same output file, so they must not be converted at the same time.
+bool mayShareOutputs(const std::string& a, const std::string& b) {
+    const std::string baseA = FileBaseName(a);
+    const std::string baseB = FileBaseName(b);
+    return baseA.starts_with(baseB) || baseB.starts_with(baseA);
+}
+
 void convertAll(const PhoneJobSettings& settings, ConversionPort& port) {
     if (settings.clean) {
         deletePhonePictures(settings.outputFolder);
@@ -58,16 +67,35 @@ void convertAll(const PhoneJobSettings& settings, ConversionPort& port) {
         port.setConvertEnabled(true);
         return;
     }
+    // Each picture's decoding and encoding run mostly on one core; converting a picture while the one before
+    // it finishes keeps both cores busy. The texts still come one per picture, in list order, each as its
+    // picture starts, and at most two pictures are in hand at once.
+    std::jthread previous;
+    std::string previousPath;
     for (const std::string& path : files) {
         if (!fileExists(path) || isPhonePicture(path) || isLeftOut(settings, path)) {
             continue;
         }
         port.showStatus("图片：" + fileName(path) + " 正在执行转换");
-        try {
-            ConvertPhonePicture(path, *width, *height, output);
-        } catch (const std::exception&) {
-            // A file that cannot be converted is passed over silently; strips already written stay.
+        if (previous.joinable() && mayShareOutputs(previousPath, path)) {
+            previous.join();
         }
+        std::jthread current([&output, path, width = *width, height = *height] {
+            const ImagingThreadGuard guard;
+            try {
+                ConvertPhonePicture(path, width, height, output);
+            } catch (...) {
+                // A file that cannot be converted is passed over silently; strips already written stay.
+            }
+        });
+        if (previous.joinable()) {
+            previous.join();
+        }
+        previous = std::move(current);
+        previousPath = path;
+    }
+    if (previous.joinable()) {
+        previous.join();
     }
     port.showStatus("图片已转换完毕！输出目录为：" + settings.outputFolder);
     port.setConvertEnabled(true);

@@ -176,6 +176,33 @@ TEST(RunPhoneConversion, CleansThenConvertsTheTreeFlatIntoTheOutput) {
     EXPECT_EQ(calls[4], "enabled:1");
 }
 
+TEST(RunPhoneConversion, SameNamedPicturesInTwoFoldersLeaveTheLaterOneWhole) {
+    // Both sources write Phone_a.png, and "a-1" would write one of a's strip names: the picture later in the
+    // listing must win, whole, however the job overlaps its work.
+    TempFolder in, out;
+    for (const char* sub : {"one", "two"}) {
+        fs::create_directory(in.path() / sub);
+    }
+    writePicture(gradient(10, 10), in.file("one/a.png"));
+    writePicture(gradient(10, 25), in.file("two/a.png"));
+    writePicture(gradient(10, 5), in.file("a-1.png"));
+    PhoneJobSettings settings = settingsFor(in, out);
+    settings.outputExtension = ".png";
+    settings.heightText = "1000";
+
+    RecordingPort port;
+    RunPhoneConversion(settings, port);
+
+    std::vector<std::string> order = ListFolderFiles(in.path().string());
+    std::vector<std::string> sources;
+    std::copy_if(order.begin(), order.end(), std::back_inserter(sources),
+                 [](const std::string& path) { return fs::path(path).filename() == "a.png"; });
+    ASSERT_EQ(sources.size(), 2u);
+    const int expectedHeight = readPicture(sources.back()).height();
+    EXPECT_EQ(readPicture(out.file("Phone_a.png")).height(), expectedHeight);
+    EXPECT_EQ(readPicture(out.file("Phone_a-1.png")).height(), 5);
+}
+
 TEST(RunPhoneConversion, WithoutCleanOldPhonePicturesStayAndAreNotInput) {
     TempFolder in, out;
     writePicture(gradient(10, 10), in.file("a.png"));
