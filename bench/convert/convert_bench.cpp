@@ -4,7 +4,7 @@
 //   Vorla / floor         decoding the sources and encoding outputs of the same sizes, no resampling (goal at
 //                         most 1.15)
 // Wall and processor time are both shown: on a busy machine the processor-time ratios are the steadier ones.
-// Also printed: the peak memory of this process after the Vorla runs and of the largest ImageMagick process.
+// Also printed: the peak memory of this process after its first Vorla run and of the largest ImageMagick process.
 #include "imaging.h"
 #include "phone_job.h"
 #include "phone_picture.h"
@@ -33,7 +33,7 @@ namespace {
 constexpr int kWidth = 480;
 constexpr int kMaxHeight = 960;
 constexpr int kQuality = 90;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 std::vector<std::string> sources(const fs::path& folder) {
     std::vector<std::string> files;
@@ -149,19 +149,23 @@ int main(int argc, char** argv) {
     const fs::path work = argv[2];
     const fs::path vorlaOut = work / "vorla", floorOut = work / "floor", magickOut = work / "imagemagick";
 
-    // Best of a few rounds, Vorla and floor taking turns, so a busy moment of the machine hits both alike.
+    // ImageMagick first, while this process is still small: a program started from here begins with this
+    // process's peak memory as its own, so a later start would report the larger of the two.
     Timing vorla, floor, magick;
+    freshFolder(magickOut);
+    measure(magick, RUSAGE_CHILDREN, [&] { runImageMagick(files, magickOut); });
+
+    // Best of a few rounds, Vorla and floor taking turns, so a busy moment of the machine hits both alike.
     double vorlaPeak = 0;
     for (int round = 0; round < kRounds; ++round) {
         freshFolder(vorlaOut);
         measure(vorla, RUSAGE_SELF, [&] { runVorla(argv[1], vorlaOut); });
-        vorlaPeak = peakMegabytes(RUSAGE_SELF);
+        if (round == 0) {
+            vorlaPeak = peakMegabytes(RUSAGE_SELF); // before any floor run adds its own
+        }
         freshFolder(floorOut);
         measure(floor, RUSAGE_SELF, [&] { runFloor(files, floorOut); });
     }
-    freshFolder(magickOut);
-    measure(magick, RUSAGE_CHILDREN, [&] { runImageMagick(files, magickOut); });
-
     std::printf("reference set: %zu pictures; outputs: Vorla %zu, floor %zu, ImageMagick %zu\n", files.size(),
                 fileCount(vorlaOut), fileCount(floorOut), fileCount(magickOut));
     std::printf("wall time: Vorla %.3f s, floor %.3f s, ImageMagick %.3f s\n", vorla.wall, floor.wall, magick.wall);

@@ -5,10 +5,14 @@
 #include "phone_panel.h"
 #include "utf8_path.h"
 
+#include <atomic>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <semaphore>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace vorla {
 
@@ -52,6 +56,50 @@ bool mayShareOutputs(const std::string& a, const std::string& b) {
     return baseA.starts_with(baseB) || baseB.starts_with(baseA);
 }
 
+// Converts pictures on two worker threads, as each picture's decoding and encoding run mostly on one core.
+// Pictures are handed out in list order, each as soon as a worker is free, so at most two are in hand at once.
+// A picture whose outputs may share names with one still being converted waits for it, so the later one in
+// the list wins, whole.
+class ConversionWorkers {
+public:
+    ConversionWorkers(const PhoneOutput& output, int width, int height)
+        : m_output(output), m_width(width), m_height(height) {}
+
+    void start(const std::string& path) {
+        std::erase_if(m_running, [&](const Conversion& running) { return mayShareOutputs(running.path, path); });
+        m_free.acquire();
+        std::erase_if(m_running, [](const Conversion& running) { return running.done->load(); });
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        m_running.push_back({path, done, std::jthread([this, path, done] {
+                                 convertOne(path);
+                                 done->store(true);
+                                 m_free.release();
+                             })});
+    }
+
+private:
+    struct Conversion {
+        std::string path;
+        std::shared_ptr<std::atomic<bool>> done;
+        std::jthread thread; // joined when the entry goes
+    };
+
+    void convertOne(const std::string& path) const {
+        const ImagingThreadGuard guard;
+        try {
+            ConvertPhonePicture(path, m_width, m_height, m_output);
+        } catch (...) {
+            // A file that cannot be converted is passed over silently; strips already written stay.
+        }
+    }
+
+    const PhoneOutput& m_output;
+    const int m_width;
+    const int m_height;
+    std::counting_semaphore<2> m_free{2};
+    std::vector<Conversion> m_running; // declared last: its threads are joined before the rest goes
+};
+
 void convertAll(const PhoneJobSettings& settings, ConversionPort& port) {
     if (settings.clean) {
         deletePhonePictures(settings.outputFolder);
@@ -67,35 +115,15 @@ void convertAll(const PhoneJobSettings& settings, ConversionPort& port) {
         port.setConvertEnabled(true);
         return;
     }
-    // Each picture's decoding and encoding run mostly on one core; converting a picture while the one before
-    // it finishes keeps both cores busy. The texts still come one per picture, in list order, each as its
-    // picture starts, and at most two pictures are in hand at once.
-    std::jthread previous;
-    std::string previousPath;
-    for (const std::string& path : files) {
-        if (!fileExists(path) || isPhonePicture(path) || isLeftOut(settings, path)) {
-            continue;
-        }
-        port.showStatus("图片：" + fileName(path) + " 正在执行转换");
-        if (previous.joinable() && mayShareOutputs(previousPath, path)) {
-            previous.join();
-        }
-        std::jthread current([&output, path, width = *width, height = *height] {
-            const ImagingThreadGuard guard;
-            try {
-                ConvertPhonePicture(path, width, height, output);
-            } catch (...) {
-                // A file that cannot be converted is passed over silently; strips already written stay.
+    {
+        ConversionWorkers workers(output, *width, *height);
+        for (const std::string& path : files) {
+            if (!fileExists(path) || isPhonePicture(path) || isLeftOut(settings, path)) {
+                continue;
             }
-        });
-        if (previous.joinable()) {
-            previous.join();
+            port.showStatus("图片：" + fileName(path) + " 正在执行转换");
+            workers.start(path);
         }
-        previous = std::move(current);
-        previousPath = path;
-    }
-    if (previous.joinable()) {
-        previous.join();
     }
     port.showStatus("图片已转换完毕！输出目录为：" + settings.outputFolder);
     port.setConvertEnabled(true);

@@ -178,14 +178,18 @@ TEST(RunPhoneConversion, CleansThenConvertsTheTreeFlatIntoTheOutput) {
 
 TEST(RunPhoneConversion, SameNamedPicturesInTwoFoldersLeaveTheLaterOneWhole) {
     // Both sources write Phone_a.png, and "a-1" would write one of a's strip names: the picture later in the
-    // listing must win, whole, however the job overlaps its work.
+    // listing must win, whole, however the job overlaps its work. The first a.png is slow to decode, and other
+    // pictures sit between the two, so the later one is handed out while the first may still be in hand.
     TempFolder in, out;
     for (const char* sub : {"one", "two"}) {
         fs::create_directory(in.path() / sub);
     }
-    writePicture(gradient(10, 10), in.file("one/a.png"));
+    writePicture(gradient(1500, 1500), in.file("one/a.png"));
     writePicture(gradient(10, 25), in.file("two/a.png"));
     writePicture(gradient(10, 5), in.file("a-1.png"));
+    for (const char* filler : {"one/f.png", "two/g.png", "h.png"}) {
+        writePicture(gradient(10, 10), in.file(filler));
+    }
     PhoneJobSettings settings = settingsFor(in, out);
     settings.outputExtension = ".png";
     settings.heightText = "1000";
@@ -198,7 +202,8 @@ TEST(RunPhoneConversion, SameNamedPicturesInTwoFoldersLeaveTheLaterOneWhole) {
     std::copy_if(order.begin(), order.end(), std::back_inserter(sources),
                  [](const std::string& path) { return fs::path(path).filename() == "a.png"; });
     ASSERT_EQ(sources.size(), 2u);
-    const int expectedHeight = readPicture(sources.back()).height();
+    const vips::VImage later = readPicture(sources.back());
+    const auto expectedHeight = PhoneScaledHeight(later.width(), later.height(), 10);
     EXPECT_EQ(readPicture(out.file("Phone_a.png")).height(), expectedHeight);
     EXPECT_EQ(readPicture(out.file("Phone_a-1.png")).height(), 5);
 }
