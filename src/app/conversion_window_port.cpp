@@ -7,6 +7,9 @@
 namespace vorla {
 
 void ConversionWindowPort::showStatus(const std::string& text) {
+    // Each picture's text comes as it starts: once the window is gone, no further picture starts.
+    if (windowClosed())
+        throw PortClosed();
     post([text](TMainForm& w) { w.Dovrik(QString::fromStdString(text)); });
 }
 

@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
     {
         Libraries libraries(argv[0]);
         result = run(argc, argv);
-        if (vorla::WindowPort::alive() > 0) {
+        // Jobs end at their next step once the window is gone; the pictures in hand are written whole first.
+        if (!vorla::WindowPort::waitNoneAlive(std::chrono::seconds(10))) {
             // A job still works with the libraries: end here without shutting them down under it.
             std::fflush(nullptr);
             std::_Exit(result);

@@ -26,6 +26,8 @@ public:
     static bool waitNoneAlive(std::chrono::milliseconds timeout);
 
 protected:
+    // True once the window is gone: a job that only posts can end here rather than run on unseen.
+    bool windowClosed() const { return m_bridge->isClosed(); }
     // A call the job does not wait for.
     void post(std::function<void(TMainForm&)> call);
     // A call the job waits for; throws PortClosed when the window is gone.

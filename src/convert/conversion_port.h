@@ -7,8 +7,8 @@
 namespace vorla {
 
 // The window as the conversion job sees it. Both calls are handed to the user-interface thread without
-// waiting, in the order the job makes them; a port whose window is gone drops them. A waiting call added
-// later throws PortClosed once the window is gone.
+// waiting, in the order the job makes them. Once the window is gone, showStatus throws PortClosed, so the job
+// starts no further picture and ends once those in hand are written; setConvertEnabled is dropped.
 class ConversionPort {
 public:
     virtual ~ConversionPort() = default;

@@ -150,6 +150,31 @@ TEST_F(WindowJobsTest, ConversionThroughTheWindow) {
     EXPECT_FALSE(std::filesystem::exists(program.sub("out/Phone_a-3.jpg")));
 }
 
+TEST_F(WindowJobsTest, ClosingTheWindowStopsTheConversionAfterThePicturesInHand) {
+    std::filesystem::create_directory(program.sub("in"));
+    std::filesystem::create_directory(program.sub("out"));
+    QImage picture(1200, 4000, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    constexpr int kPictures = 20;
+    for (int i = 0; i < kPictures; ++i)
+        ASSERT_TRUE(picture.save(QString::fromStdString(program.sub("in/p" + std::to_string(i) + ".jpg"))));
+    form->TagDirLabeledEdit->setText(QString::fromStdString(program.sub("in")));
+    form->OutLabeledEdit->setText(QString::fromStdString(program.sub("out")));
+    form->PhoneWComboBox->setEditText("600");
+    form->PicHeightEdit->setText("500");
+    form->PhoneSpeedButtonClick();
+    form->close();
+    form.reset();
+    EXPECT_TRUE(WindowPort::waitNoneAlive(std::chrono::seconds(30)));
+    int written = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(program.sub("out"))) {
+        ++written;
+        QImage strip(QString::fromStdString(entry.path().string()));
+        EXPECT_EQ(strip.size(), QSize(600, 500)) << entry.path() << ": every strip written is whole";
+    }
+    EXPECT_LT(written, kPictures * 4) << "no picture started after the window closed";
+}
+
 TEST_F(WindowJobsTest, ConversionRefusesAMissingFolder) {
     form->TagDirLabeledEdit->setText(QString::fromStdString(" " + program.sub("none") + " "));
     form->PhoneSpeedButtonClick();
