@@ -415,7 +415,9 @@ void TMainForm::Dovrik(const QString& text) {
 }
 
 void TMainForm::showDovrik(const QString& line) {
-    StatusBar->setText(line);
+    // A line longer than the bar loses its middle, so the message's start and the time stay readable; the
+    // tooltip keeps the whole line.
+    StatusBar->setText(StatusBar->fontMetrics().elidedText(line, Qt::ElideMiddle, StatusBar->width()));
     StatusBar->setToolTip(line);
 }
 

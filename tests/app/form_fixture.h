@@ -60,10 +60,11 @@ protected:
         }
         return true;
     }
-    std::string statusText() const { return form->StatusBar->text().toStdString(); }
+    // The whole status line (the bar itself may show it shortened).
+    std::string statusText() const { return form->StatusBar->toolTip().toStdString(); }
     // The status text without the leading blank and the time.
     std::string statusMessage() const {
-        QString text = form->StatusBar->text();
+        QString text = form->StatusBar->toolTip();
         int at = text.lastIndexOf("   @");
         return text.mid(1, at - 1).toStdString();
     }

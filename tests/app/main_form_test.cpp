@@ -122,6 +122,15 @@ TEST_F(FormTest, StatusLineShowsOneLineWithBlankAndTime) {
     QString text = form->StatusBar->text();
     EXPECT_TRUE(text.startsWith(" 第一行：第二行   @")) << text.toStdString();
     EXPECT_GT(text.size(), QString(" 第一行：第二行   @").size() + 6);
+
+    // Too long for the bar: the middle gives way, the start and the time stay, the tooltip holds it all.
+    const QString folder = "/home/shop/" + QString("很长的文件夹名称/").repeated(12) + "DPicture";
+    form->Dovrik("图片已转换完毕！输出目录为：" + folder);
+    text = form->StatusBar->text();
+    EXPECT_LE(form->StatusBar->fontMetrics().horizontalAdvance(text), form->StatusBar->width());
+    EXPECT_TRUE(text.startsWith(" 图片已转换完毕！")) << text.toStdString();
+    EXPECT_EQ(text.right(8), form->StatusBar->toolTip().right(8)) << "the time stays at the end";
+    EXPECT_TRUE(form->StatusBar->toolTip().contains(folder));
 }
 
 TEST_F(FormTest, FolderDrops) {
