@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picture_list.h" // PortClosed
+#include "port_closed.h"
 
 #include <string>
 

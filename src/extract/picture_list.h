@@ -1,6 +1,7 @@
 #pragma once
 
 #include "address_index.h"
+#include "port_closed.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -59,12 +60,6 @@ private:
     std::vector<PictureRow> m_rows; // in the order of their ids: the index finds a row by bisection
     AddressIndex m_index;           // the duplicate test in constant time
     RowId m_nextId = 1;
-};
-
-// Thrown by a port whose window is gone: the job that called it ends at its own boundary.
-class PortClosed : public std::runtime_error {
-public:
-    PortClosed() : std::runtime_error("window gone") {}
 };
 
 // The picture list as a worker job sees it. The window hands each call to its user-interface thread and

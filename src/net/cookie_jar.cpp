@@ -1,3 +1,4 @@
+#include "cookie_jar.h"
 #include "http_client.h"
 
 #include <curl/curl.h>

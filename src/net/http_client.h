@@ -6,46 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "cookie_jar.h"
+#include "request_profile.h"
+#include "transport_template.h"
+
 namespace vorla {
-
-// The fixed settings applied to a new client: headers, read time-out, redirects, cookie handling.
-struct RequestProfile {
-    std::string acceptLanguage;
-    bool sendFormContentType = false; // Content-Type "application/x-www-form-urlencoded" with the GET
-    std::chrono::milliseconds readTimeout{0};
-    bool followRedirects = false; // when true, at most 15 in a row; when false, any redirect reply fails
-    bool useSharedCookieJar = false;
-};
-
-RequestProfile PageRequestProfile();
-RequestProfile PictureRequestProfile();
-RequestProfile UsageRequestProfile();
-
-// A fresh browser-like User-Agent text on every call; safe from any thread.
-std::string BuildUserAgent();
-
-// What every client's transport starts from. The window holds one; tests extend it to reach their local servers
-// (host overrides in CURLOPT_CONNECT_TO form "host:port:127.0.0.1:port", and an extra trusted certificate file).
-struct TransportTemplate {
-    std::vector<std::string> connectTo;
-    std::string caInfo; // extra CA bundle file, trusted besides the system's certificates; empty: the system's only
-};
-
-// The window's cookie jar, shared by every page-fetch client for the life of the program. Safe across threads.
-// A client that uses the jar keeps its cookie store alive, so a job still running when the window has gone is safe.
-class CookieJar {
-public:
-    CookieJar();
-    ~CookieJar();
-    CookieJar(const CookieJar&) = delete;
-    CookieJar& operator=(const CookieJar&) = delete;
-    void* share() const; // the CURLSH handle
-
-private:
-    friend class HttpClient;
-    struct Impl;
-    std::shared_ptr<Impl> m_impl;
-};
 
 // Why a GET failed: an HTTP error reply (status not 2xx after the redirects the profile follows; message holds
 // the reply's body as the bytes that arrived, for the caller to decode as it decodes pages) or a transport error

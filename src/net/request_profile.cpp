@@ -1,4 +1,4 @@
-#include "http_client.h"
+#include "request_profile.h"
 
 #include <chrono>
 #include <mutex>
