@@ -20,6 +20,8 @@ struct HttpFailure {
     Kind kind = Kind::Transport;
     long status = 0;
     std::string message;
+    // A transport failure that may pass on its own: a time-out, or a connection reset or cut short mid-reply.
+    bool transient = false;
 };
 
 // One libcurl easy handle with one profile and one User-Agent text, owned by one job on one thread.

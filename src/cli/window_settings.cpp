@@ -1,0 +1,18 @@
+#include "window_settings.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace vorla {
+
+WindowSettings ReadWindowSettings(const std::string&) {
+    return WindowSettings{};
+}
+
+std::string ProgramFolder() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string("./") : program.parent_path().string() + "/";
+}
+
+} // namespace vorla
