@@ -41,7 +41,7 @@ public:
         bool reached = false;
     };
     explicit FakeFetcher(std::shared_ptr<Gate> gate) : m_gate(std::move(gate)) {}
-    std::optional<HttpFailure> get(const std::string& address, std::string& body) override {
+    HttpResult get(const std::string& address, std::string& body) override {
         body.clear();
         if (address.ends_with("/hold")) {
             std::unique_lock lock(m_gate->mutex);
@@ -50,9 +50,9 @@ public:
             m_gate->changed.wait(lock, [&] { return m_gate->open; });
         }
         if (address.find("missing") != std::string::npos)
-            return HttpFailure{HttpFailure::Kind::Http, 404, "not found"};
+            return fail(HttpFailure{HttpFailure::Kind::Http, 404, "not found"});
         body = "picture of " + address;
-        return std::nullopt;
+        return {};
     }
 
 private:
