@@ -28,14 +28,13 @@ bool RetryingFetcher::worthRetrying(const HttpFailure& failure) {
     return failure.transient;
 }
 
-std::optional<HttpFailure> RetryingFetcher::get(const std::string& address, std::string& body) {
-    std::optional<HttpFailure> failure;
+HttpResult RetryingFetcher::get(const std::string& address, std::string& body) {
     for (m_lastTries = 1;; ++m_lastTries) {
-        failure = m_inner->get(address, body);
-        if (!failure || !worthRetrying(*failure) || m_lastTries >= m_maxTries || StopRequest::requested())
-            return failure;
+        HttpResult got = m_inner->get(address, body);
+        if (got || !worthRetrying(got.error()) || m_lastTries >= m_maxTries || StopRequest::requested())
+            return got;
         if (!StopRequest::sleepFor(backoff(m_firstWait, m_lastTries + 1)))
-            return failure;
+            return got;
     }
 }
 

@@ -14,7 +14,7 @@ namespace vorla {
 class RetryingFetcher : public PictureFetcher {
 public:
     RetryingFetcher(std::unique_ptr<PictureFetcher> inner, int maxTries, std::chrono::milliseconds firstWait);
-    std::optional<HttpFailure> get(const std::string& address, std::string& body) override;
+    HttpResult get(const std::string& address, std::string& body) override;
 
     // Requests made for the last picture.
     int lastTries() const { return m_lastTries; }

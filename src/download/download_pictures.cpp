@@ -34,8 +34,8 @@ RowOutcome fetchAndSave(const PictureRow& row, const DownloadRequest& request, i
             outcome.failure = "no file name for this row";
         } else if (!fetcher) {
             outcome.failure = "no HTTP client";
-        } else if (auto failure = fetcher->get(row.address, buffer)) {
-            outcome.failure = failureText(*failure);
+        } else if (auto got = fetcher->get(row.address, buffer); !got) {
+            outcome.failure = failureText(got.error());
         } else if (buffer.empty()) {
             outcome.failure = "empty reply";
         } else {

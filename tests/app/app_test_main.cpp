@@ -1,3 +1,5 @@
+#include "imaging.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -6,7 +8,8 @@
 #include <memory>
 
 // Window tests share one application object on the offscreen platform. Listing the tests needs none, so the
-// build can discover them without a display.
+// build can discover them without a display. The imaging library starts and stops as in the program's main; the
+// HTTP library's test environment comes with the test servers.
 int main(int argc, char** argv) {
     bool listing = false;
     for (int i = 1; i < argc; ++i)
@@ -15,5 +18,9 @@ int main(int argc, char** argv) {
     if (!listing)
         app = std::make_unique<QApplication>(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    if (!vorla::initImaging(argv[0]))
+        return 1;
+    const int result = RUN_ALL_TESTS();
+    vorla::shutdownImaging();
+    return result;
 }

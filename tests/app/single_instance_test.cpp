@@ -16,7 +16,7 @@ namespace {
 class PrivateTemp {
 public:
     PrivateTemp() : m_hadOld(qEnvironmentVariableIsSet("TMPDIR")), m_old(qgetenv("TMPDIR")) {
-        qputenv("TMPDIR", QByteArray::fromStdString(m_folder.path()));
+        qputenv("TMPDIR", QByteArray::fromStdString(m_folder.str()));
     }
     ~PrivateTemp() {
         if (m_hadOld)
@@ -26,7 +26,7 @@ public:
     }
 
 private:
-    TempFolder m_folder;
+    vorla::test::TempFolder m_folder;
     bool m_hadOld;
     QByteArray m_old;
 };

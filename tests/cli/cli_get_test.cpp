@@ -4,6 +4,7 @@
 #include "fault_server.h"
 #include "sha256_digest.h"
 #include "shop_web.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -107,11 +108,11 @@ TEST_F(CliGet, WritesAFolderAndAManifestPerProduct) {
     EXPECT_EQ(manifest["item_id"], "100012345678");
     EXPECT_EQ(manifest["status"], "complete");
     ASSERT_EQ(manifest["rows"].size(), jd.rows.size());
-    // Row 3's address ends in ".png" and row 7's too, but both serve JPEG bytes: they are named by their content.
+    // Row 3's address ends in ".png" and row 8's too, but both serve JPEG bytes: they are named by their content.
     EXPECT_EQ(pictureFiles(jdFolder),
-              (std::set<std::string>{"1-主图.jpg", "2-主图.jpg", "3-主图.jpg", "4.jpg", "5.jpg", "6.jpg", "7.jpg",
-                                     "Phone_1-主图.jpg", "Phone_2-主图.jpg", "Phone_3-主图.jpg", "Phone_4.jpg",
-                                     "Phone_5.jpg", "Phone_6.jpg", "Phone_7.jpg"}));
+              (std::set<std::string>{"1-主图.jpg", "2-主图.jpg", "3-主图.jpg", "4-主图.jpg", "5.jpg", "6.jpg", "7.jpg",
+                                     "8.jpg", "Phone_1-主图.jpg", "Phone_2-主图.jpg", "Phone_3-主图.jpg",
+                                     "Phone_4-主图.jpg", "Phone_5.jpg", "Phone_6.jpg", "Phone_7.jpg", "Phone_8.jpg"}));
     const json& third = manifest["rows"][2];
     EXPECT_EQ(third["number"], 3);
     EXPECT_EQ(third["kind"], "main");
@@ -156,7 +157,7 @@ TEST_F(CliGet, IdenticalPicturesAreMarkedAndDedupeRemovesTheLaterCopies) {
     EXPECT_EQ(removed["rows"][4]["duplicate_of"], 2);
     EXPECT_FALSE(removed["rows"][4].contains("file"));
     EXPECT_EQ(pictureFiles(out() / "jd.100012345678"),
-              (std::set<std::string>{"1-主图.jpg", "2-主图.png", "3-主图.jpg", "4.jpg", "6.jpg"}));
+              (std::set<std::string>{"1-主图.jpg", "2-主图.png", "3-主图.jpg", "4-主图.jpg", "6.jpg", "8.jpg"}));
 }
 
 // A run killed in the middle of a product leaves whole files and a manifest that says which; the next run fetches
@@ -174,15 +175,15 @@ TEST_F(CliGet, ARunKilledMidProductIsCompletedByTheNextRun) {
     const json cut = manifestOf(folder);
     EXPECT_EQ(cut["status"], "incomplete");
     EXPECT_EQ(rowStatuses(cut), (std::vector<std::string>{"downloaded", "downloaded", "downloaded", "downloaded",
-                                                          "pending", "pending", "pending"}));
-    EXPECT_EQ(pictureFiles(folder), (std::set<std::string>{"1-主图.jpg", "2-主图.jpg", "3-主图.jpg", "4.jpg"}));
+                                                          "pending", "pending", "pending", "pending"}));
+    EXPECT_EQ(pictureFiles(folder), (std::set<std::string>{"1-主图.jpg", "2-主图.jpg", "3-主图.jpg", "4-主图.jpg"}));
 
     web.serverFor(jd.rows[4].address).serveBytes(pathOf(jd.rows[4].address), encodedPicture(50, 20, ".jpg"));
     CliProcess resumed(getArguments({jd.address}), web.transport(), temp.path());
     ASSERT_EQ(resumed.wait(), 0) << resumed.out();
     const json whole = manifestOf(folder);
     EXPECT_EQ(whole["status"], "complete");
-    EXPECT_EQ(rowStatuses(whole), std::vector<std::string>(7, "downloaded"));
+    EXPECT_EQ(rowStatuses(whole), std::vector<std::string>(jd.rows.size(), "downloaded"));
     EXPECT_EQ(requestsFor(web, jd.address), 1u);
     for (std::size_t row = 0; row < jd.rows.size(); ++row)
         EXPECT_EQ(requestsFor(web, jd.rows[row].address), row == 4 ? 2u : 1u) << row;
@@ -207,7 +208,7 @@ TEST_F(CliGet, CtrlCEndsThePictureInHandAndLeavesATruthfulManifest) {
     const json manifest = manifestOf(folder);
     EXPECT_EQ(manifest["status"], "incomplete");
     EXPECT_EQ(rowStatuses(manifest), (std::vector<std::string>{"downloaded", "downloaded", "downloaded", "downloaded",
-                                                               "downloaded", "pending", "pending"}));
+                                                               "downloaded", "pending", "pending", "pending"}));
     EXPECT_EQ(manifest["rows"][4]["width"], 50);
     EXPECT_TRUE(fs::exists(folder / "5.jpg"));
     EXPECT_EQ(requestsFor(web, jd.rows[5].address), 0u);
@@ -219,7 +220,7 @@ TEST_F(CliGet, RetriesTransientFailuresOnlyAndRetryFailedFetchesOnlyThose) {
     const std::string& unavailable = jd.rows[0].address;
     const std::string& missing = jd.rows[1].address;
     const std::string& flaky = jd.rows[3].address;
-    const std::string& reset = jd.rows[4].address; // http://img11.360buyimg.com/...
+    const std::string& reset = jd.rows[5].address; // http://img11.360buyimg.com/...
     web.serverFor(unavailable).serveStatus(pathOf(unavailable), 503, "busy");
     web.serverFor(missing).serveStatus(pathOf(missing), 404, "gone");
     auto flakyCalls = std::make_shared<int>(0);
@@ -234,8 +235,8 @@ TEST_F(CliGet, RetriesTransientFailuresOnlyAndRetryFailedFetchesOnlyThose) {
     CliProcess first(getArguments({jd.address}), transport, temp.path());
     EXPECT_EQ(first.wait(), 1);
     const json manifest = manifestOf(out() / "jd-100012345678");
-    EXPECT_EQ(rowStatuses(manifest), (std::vector<std::string>{"failed", "failed", "downloaded", "downloaded", "failed",
-                                                               "downloaded", "downloaded"}));
+    EXPECT_EQ(rowStatuses(manifest), (std::vector<std::string>{"failed", "failed", "downloaded", "downloaded",
+                                                               "downloaded", "failed", "downloaded", "downloaded"}));
     EXPECT_EQ(manifest["rows"][0]["reason"], "HTTP 503");
     EXPECT_EQ(manifest["rows"][1]["reason"], "HTTP 404");
     EXPECT_EQ(requestsFor(web, unavailable), 3u);
@@ -243,14 +244,14 @@ TEST_F(CliGet, RetriesTransientFailuresOnlyAndRetryFailedFetchesOnlyThose) {
     EXPECT_EQ(requestsFor(web, flaky), 2u);
     EXPECT_EQ(manifest["rows"][3]["tries"], 2);
     EXPECT_EQ(faults.requests().size(), 3u);
-    EXPECT_EQ(manifest["rows"][4]["tries"], 3);
+    EXPECT_EQ(manifest["rows"][5]["tries"], 3);
 
     web.serverFor(unavailable).serveBytes(pathOf(unavailable), encodedPicture(12, 12, ".jpg"), "image/jpeg");
     CliProcess retried(getArguments({"--retry-failed", jd.address}), transport, temp.path());
     EXPECT_EQ(retried.wait(), 1); // the 404 and the reset still fail
     EXPECT_EQ(rowStatuses(manifestOf(out() / "jd-100012345678")),
-              (std::vector<std::string>{"downloaded", "failed", "downloaded", "downloaded", "failed", "downloaded",
-                                        "downloaded"}));
+              (std::vector<std::string>{"downloaded", "failed", "downloaded", "downloaded", "downloaded", "failed",
+                                        "downloaded", "downloaded"}));
     EXPECT_EQ(requestsFor(web, unavailable), 4u);
     EXPECT_EQ(requestsFor(web, missing), 2u);
     EXPECT_EQ(requestsFor(web, flaky), 2u);
@@ -287,15 +288,15 @@ TEST_F(CliGet, JsonEventsForScripts) {
     std::istringstream lines(cli.out());
     for (std::string line; std::getline(lines, line);)
         events.push_back(json::parse(line));
-    ASSERT_EQ(events.size(), 1 + 1 + 7 + 1 + 1u);
+    ASSERT_EQ(events.size(), 1 + 1 + jd.rows.size() + 1 + 1);
     EXPECT_EQ(events.front()["event"], "product");
     EXPECT_EQ(events[1]["event"], "listed");
-    EXPECT_EQ(events[1]["to_fetch"], 7);
+    EXPECT_EQ(events[1]["to_fetch"], jd.rows.size());
     EXPECT_EQ(events[2]["event"], "picture");
     EXPECT_EQ(events[2]["file"], "1-主图.jpg");
-    EXPECT_EQ(events[9]["outcome"], "done");
+    EXPECT_EQ(events[events.size() - 2]["outcome"], "done");
     EXPECT_EQ(events.back()["event"], "summary");
-    EXPECT_EQ(events.back()["pictures"], 7);
+    EXPECT_EQ(events.back()["pictures"], jd.rows.size());
 }
 
 } // namespace

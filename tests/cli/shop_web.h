@@ -2,28 +2,13 @@
 
 #include "extraction_local_web.h"
 #include "picture_list.h"
+#include "temp_folder.h"
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace vorla::test {
-
-// A fresh, empty folder under the system's temporary folder, removed with everything in it at the end.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
-
-std::string readFile(const std::filesystem::path& path);
-void writeFile(const std::filesystem::path& path, const std::string& bytes);
 
 // An encoded picture of the given size; the extension (".jpg", ".png", ".webp", ".gif") picks the format.
 std::string encodedPicture(int width, int height, const std::string& extension);
