@@ -4,7 +4,8 @@
 #include "convert_command.h"
 #include "get_command.h"
 #include "list_command.h"
-#include "window_settings.h"
+#include "program_folder.h"
+#include "settings_file.h"
 
 #include <CLI/CLI.hpp>
 
@@ -46,7 +47,7 @@ struct ConvertArguments {
     std::string output;
     std::string width;
     std::string height;
-    int quality = 90;
+    int quality = kPhoneDefaultQuality;
     std::string format = "jpg";
     bool clean = true;
     bool skipSpecial = false;
@@ -70,7 +71,7 @@ std::string formatExtension(std::string format) {
 }
 
 // "WIDTH[,MAXHEIGHT[,QUALITY[,FORMAT]]]" over the window's conversion settings.
-PhoneJobSettings phoneSettings(const std::string& spec, const WindowSettings& window) {
+PhoneJobSettings phoneSettings(const std::string& spec, const Settings& window) {
     PhoneJobSettings settings;
     settings.widthText = window.picWidth;
     settings.heightText = window.picHeight;
@@ -148,12 +149,13 @@ std::vector<std::string> allAddresses(const BatchArguments& args) {
     return addresses;
 }
 
-std::string settingsFolder(const std::string& configFolder) {
-    return configFolder.empty() ? ProgramFolder() : configFolder + "/";
+// The window's settings as the window reads them, from its Config.ini; nothing here ever writes the file.
+Settings windowSettings(const std::string& configFolder) {
+    return SettingsFile(configFolder.empty() ? ProgramFolder() : configFolder + "/").load();
 }
 
 BatchOptions batchOptions(const CLI::App& command, const BatchArguments& args) {
-    const WindowSettings window = ReadWindowSettings(settingsFolder(args.configFolder));
+    const Settings window = windowSettings(args.configFolder);
     BatchOptions options;
     options.mainAndColour = args.mainOption->count() > 0 ? args.mainAndColour : window.mainPictuer;
     options.background = args.backgroundOption->count() > 0 ? args.background : window.background;
@@ -191,7 +193,7 @@ void addConvertOptions(CLI::App& command, ConvertArguments& args) {
 }
 
 PhoneJobSettings convertSettings(const ConvertArguments& args) {
-    const WindowSettings window = ReadWindowSettings(settingsFolder(args.configFolder));
+    const Settings window = windowSettings(args.configFolder);
     return PhoneJobSettings{
         .inputFolder = args.input,
         .outputFolder = args.output,

@@ -12,7 +12,7 @@ namespace vorla {
 namespace {
 
 constexpr std::size_t kMaxNameBytes = 80;
-constexpr std::size_t kMinIdDigits = 4;
+constexpr std::size_t kLongDigitRun = 6;
 
 const std::array<std::pair<SiteCode, const char*>, 17> kSiteShortNames = {{
     {kSiteAliExpress, "aliexpress"},
@@ -58,21 +58,35 @@ std::string queryValue(std::string_view address, std::initializer_list<std::stri
     return {};
 }
 
-std::string lastDigitRun(std::string_view path) {
+// The last run of at least kLongDigitRun digits in the text, or empty.
+std::string lastLongDigitRun(std::string_view text) {
     std::string_view best;
-    for (std::size_t i = 0; i < path.size();) {
-        if (!isDigit(path[i])) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (!isDigit(text[i])) {
             ++i;
             continue;
         }
         std::size_t end = i;
-        while (end < path.size() && isDigit(path[end]))
+        while (end < text.size() && isDigit(text[end]))
             ++end;
-        if (end - i >= kMinIdDigits)
-            best = path.substr(i, end - i);
+        if (end - i >= kLongDigitRun)
+            best = text.substr(i, end - i);
         i = end;
     }
     return std::string(best);
+}
+
+// The last segment of the path that holds a digit, without its extension.
+std::string_view lastSegmentWithDigit(std::string_view path) {
+    while (!path.empty()) {
+        const std::size_t slash = path.rfind('/');
+        std::string_view segment = path.substr(slash == std::string_view::npos ? 0 : slash + 1);
+        segment = segment.substr(0, segment.rfind('.'));
+        if (std::any_of(segment.begin(), segment.end(), isDigit))
+            return segment;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+    }
+    return {};
 }
 
 bool isRefusedCharacter(unsigned char c) {
@@ -157,7 +171,9 @@ std::string ItemIdFromAddress(std::string_view address) {
         const std::size_t scheme = address.find("://");
         std::string_view path = address.substr(scheme == std::string_view::npos ? 0 : scheme + 3);
         path = path.substr(std::min(path.size(), path.find('/')));
-        id = lastDigitRun(path.substr(0, path.find_first_of("?#")));
+        const std::string_view segment = lastSegmentWithDigit(path.substr(0, path.find_first_of("?#")));
+        const std::string run = lastLongDigitRun(segment);
+        id = run.empty() ? std::string(segment) : run;
     }
     return id.empty() ? Sha256Hex(address).substr(0, 12) : SafeFileName(id);
 }

@@ -13,9 +13,10 @@ namespace vorla {
 // "taobao", "tmall", "1688", "jd", ... for the seventeen sites; "unknown" otherwise.
 std::string SiteShortName(SiteCode site);
 
-// The item id in a product address: the value of an "id", "itemId" or "item_id" query parameter when it has one,
-// otherwise the last run of at least four digits in the path; failing both, the first twelve digits of the
-// address's SHA-256, so that every address still gets a name of its own.
+// The item id in a product address: the value of an "id", "itemId" or "item_id" query parameter when it has one;
+// otherwise the last path segment that holds a digit, without its extension, or just its last run of six digits
+// or more when it has one; failing both, the first twelve digits of the address's SHA-256, so that every address
+// still gets a name of its own.
 std::string ItemIdFromAddress(std::string_view address);
 
 // The title of a product page: the text of its first <title> element, entities &amp; &lt; &gt; &quot; &#39; read,

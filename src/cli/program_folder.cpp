@@ -1,13 +1,9 @@
-#include "window_settings.h"
+#include "program_folder.h"
 
 #include <filesystem>
 #include <system_error>
 
 namespace vorla {
-
-WindowSettings ReadWindowSettings(const std::string&) {
-    return WindowSettings{};
-}
 
 std::string ProgramFolder() {
     std::error_code error;
