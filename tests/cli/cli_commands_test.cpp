@@ -80,7 +80,7 @@ TEST(CliUsage, UsageErrorsGiveExitCodeTwoAndHelpAndVersionZero) {
         {{"--help"}, 0, "Exit codes"},
         {{"--help-all"}, 0, "--retry-failed"},
         {{}, 2, "A subcommand is required"},
-        {{"fetch"}, 2, "fetch"},
+        {{"fetch"}, 2, "subcommand"},
         {{"get"}, 2, "no product address"},
         {{"get", "--delay", "-1", "https://item.jd.com/1.html"}, 2, "--delay"},
         {{"get", "--phone", "480,960,101", "https://item.jd.com/1.html"}, 2, "quality"},
