@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -126,6 +129,18 @@ Manifest fromJson(const json& in) {
     return manifest;
 }
 
+// The new manifest trades places with the old one in one step, so that manifest.json always exists whole; then the
+// old content goes. A plain rename over an existing file makes ext4 write the new file's data out first, which
+// costs more than a picture's whole download; the exchange does not. The first manifest of a folder, and file
+// systems without the exchange, take the plain rename.
+bool replaceFile(const std::string& temporary, const std::string& target) {
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        std::remove(temporary.c_str()); // the old content; a leftover is overwritten next time
+        return true;
+    }
+    return std::rename(temporary.c_str(), target.c_str()) == 0;
+}
+
 } // namespace
 
 int Manifest::count(ManifestRow::Status status) const {
@@ -154,7 +169,7 @@ bool SaveManifest(const std::string& folder, const Manifest& manifest) {
             return false;
         }
     }
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (!replaceFile(temporary, target)) {
         std::remove(temporary.c_str());
         return false;
     }

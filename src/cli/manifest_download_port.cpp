@@ -11,9 +11,17 @@
 namespace vorla {
 
 ManifestDownloadPort::ManifestDownloadPort(std::string folder, Manifest& manifest, std::set<RowId> toFetch, bool dedupe,
-                                           Progress& progress)
+                                           Progress& progress, const ContentSniffer& sniffer)
     : m_folder(std::move(folder)), m_manifest(manifest), m_toFetch(std::move(toFetch)), m_dedupe(dedupe),
-      m_progress(progress) {}
+      m_progress(progress), m_sniffer(sniffer) {}
+
+const std::string& ManifestDownloadPort::contentType(std::string_view bytes) {
+    if (bytes.data() != m_lastSniffed.data() || bytes.size() != m_lastSniffed.size()) {
+        m_lastType = m_sniffer.typeOf(bytes);
+        m_lastSniffed = bytes;
+    }
+    return m_lastType;
+}
 
 ManifestRow* ManifestDownloadPort::row(RowId id) {
     for (ManifestRow& entry : m_manifest.rows) {
@@ -59,6 +67,7 @@ void ManifestDownloadPort::recordRow(RowId id, const RowOutcome& outcome) {
         *entry = std::move(failed);
         ++m_failed;
     }
+    m_lastSniffed = {}; // the job's buffer takes the next picture's bytes
     save();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
     m_progress.pictureDone(*entry, m_downloaded + m_failed, static_cast<int>(m_toFetch.size()), m_bytes, seconds);
@@ -70,7 +79,7 @@ void ManifestDownloadPort::recordPicture(ManifestRow& entry, const RowOutcome& o
     entry.fileName = outcome.fileName;
     entry.bytes = static_cast<std::int64_t>(outcome.bytes.size());
     entry.sha256 = Sha256Hex(outcome.bytes);
-    entry.contentType = m_sniffer.typeOf(outcome.bytes);
+    entry.contentType = contentType(outcome.bytes);
     const std::optional<PixelSize> size = ReadPixelSize(outcome.bytes);
     entry.width = size ? size->width : 0;
     entry.height = size ? size->height : 0;

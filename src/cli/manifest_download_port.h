@@ -20,7 +20,7 @@ namespace vorla {
 class ManifestDownloadPort : public DownloadPort {
 public:
     ManifestDownloadPort(std::string folder, Manifest& manifest, std::set<RowId> toFetch, bool dedupe,
-                         Progress& progress);
+                         Progress& progress, const ContentSniffer& sniffer);
 
     // The fetcher the job made, for the number of requests each picture took.
     void setFetcher(const RetryingFetcher* fetcher) { m_fetcher = fetcher; }
@@ -32,6 +32,10 @@ public:
     void setDownloadEnabled(bool) override {}
     void openFolder(const std::string&) override {}
     void recordRow(RowId id, const RowOutcome& outcome) override;
+
+    // The media type of a picture's bytes; the job's naming and the record ask for the same bytes in turn, so the
+    // last answer is kept.
+    const std::string& contentType(std::string_view bytes);
 
     int downloaded() const { return m_downloaded; }
     int failed() const { return m_failed; }
@@ -51,7 +55,9 @@ private:
     bool m_dedupe;
     Progress& m_progress;
     const RetryingFetcher* m_fetcher = nullptr;
-    ContentSniffer m_sniffer;
+    const ContentSniffer& m_sniffer;
+    std::string_view m_lastSniffed;
+    std::string m_lastType;
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
     int m_downloaded = 0;
     int m_failed = 0;

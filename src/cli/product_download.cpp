@@ -1,6 +1,5 @@
 #include "product_download.h"
 
-#include "content_sniffer.h"
 #include "download_pictures.h"
 #include "http_picture_fetcher.h"
 #include "manifest_download_port.h"
@@ -26,6 +25,16 @@ class QuietConversionPort : public ConversionPort {
 public:
     void showStatus(const std::string&) override {}
     void setConvertEnabled(bool) override {}
+};
+
+// The download job's fetcher of one product: the batch's own, lent for the job's time.
+class LentFetcher : public PictureFetcher {
+public:
+    explicit LentFetcher(PictureFetcher& fetcher) : m_fetcher(fetcher) {}
+    HttpResult get(const std::string& address, std::string& body) override { return m_fetcher.get(address, body); }
+
+private:
+    PictureFetcher& m_fetcher;
 };
 
 // Temporary files of a run that was cut off while writing ("." + name + ".part").
@@ -183,19 +192,15 @@ void ProductDownload::fetchRows(const std::string& folder, Manifest& manifest, P
     report.total = static_cast<int>(toFetch.size());
     m_progress.productListed(static_cast<int>(manifest.rows.size()), report.total);
 
-    ManifestDownloadPort port(folder, manifest, std::move(toFetch), m_options.dedupe, m_progress);
-    ContentSniffer sniffer;
+    ManifestDownloadPort port(folder, manifest, std::move(toFetch), m_options.dedupe, m_progress, m_sniffer);
     DownloadRequest request{folder, requestRows(manifest),
-                            [&sniffer](const std::string& address, const std::string& bytes) {
-                                return ExtensionForContent(sniffer.typeOf(bytes), PictureFileExtension(address));
+                            [&port](const std::string& address, const std::string& bytes) {
+                                return ExtensionForContent(port.contentType(bytes), PictureFileExtension(address));
                             }};
-    const BatchOptions& options = m_options;
-    const TransportTemplate& transport = m_transport;
-    DownloadPictures(request, port, [&]() -> std::unique_ptr<PictureFetcher> {
-        auto fetcher = std::make_unique<RetryingFetcher>(std::make_unique<HttpPictureFetcher>(transport),
-                                                         options.maxTries, options.retryWait);
-        port.setFetcher(fetcher.get());
-        return fetcher;
+    DownloadPictures(request, port, [this, &port]() -> std::unique_ptr<PictureFetcher> {
+        PictureFetcher& shared = fetcher();
+        port.setFetcher(m_fetcher.get());
+        return std::make_unique<LentFetcher>(shared);
     });
 
     const int pending = manifest.count(ManifestRow::Status::Pending);
@@ -218,6 +223,14 @@ void ProductDownload::fetchRows(const std::string& folder, Manifest& manifest, P
     } else {
         report.outcome = ProductReport::Outcome::Done;
     }
+}
+
+PictureFetcher& ProductDownload::fetcher() {
+    if (!m_fetcher) {
+        m_fetcher = std::make_unique<RetryingFetcher>(std::make_unique<HttpPictureFetcher>(m_transport),
+                                                      m_options.maxTries, m_options.retryWait);
+    }
+    return *m_fetcher;
 }
 
 void ProductDownload::convertToPhone(const std::string& folder) {

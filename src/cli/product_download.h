@@ -1,13 +1,16 @@
 #pragma once
 
 #include "batch_options.h"
+#include "content_sniffer.h"
 #include "cookie_jar.h"
 #include "manifest.h"
 #include "progress.h"
+#include "retrying_fetcher.h"
 #include "site_code.h"
 #include "transport_template.h"
 
 #include <map>
+#include <memory>
 #include <string>
 
 namespace vorla {
@@ -33,11 +36,17 @@ private:
     void fetchRows(const std::string& folder, Manifest& manifest, ProductReport& report);
     void convertToPhone(const std::string& folder);
 
+    PictureFetcher& fetcher();
+
     const BatchOptions& m_options;
     const TransportTemplate& m_transport;
     CookieJar& m_cookieJar;
     Progress& m_progress;
     std::map<std::string, std::string>& m_knownFolders;
+    ContentSniffer m_sniffer;
+    // One picture client for the whole batch, so that its connections to the picture servers stay open from one
+    // product to the next.
+    std::unique_ptr<RetryingFetcher> m_fetcher;
 };
 
 } // namespace vorla
