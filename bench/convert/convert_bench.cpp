@@ -176,5 +176,6 @@ int main(int argc, char** argv) {
                 vorla.cpu / floor.cpu);
     std::printf("peak memory: Vorla process %.0f MB, largest ImageMagick process %.0f MB\n", vorlaPeak,
                 peakMegabytes(RUSAGE_CHILDREN));
+    vorla::shutdownImaging();
     return 0;
 }
