@@ -65,8 +65,8 @@ std::string integerText(const std::string& text, int fallback) {
 
 } // namespace
 
-SettingsFile::SettingsFile(std::string programFolder)
-    : m_programFolder(std::move(programFolder)), m_path(m_programFolder + "Config.ini") {}
+SettingsFile::SettingsFile(const FileLocations& locations)
+    : m_saveFolder(locations.saveFolder), m_path(locations.settingsFolder + "Config.ini") {}
 
 Settings SettingsFile::load() const {
     CSimpleIniA ini;
@@ -82,9 +82,9 @@ Settings SettingsFile::load() const {
     s.picHeight = read.text("PicHeight", "960");
     s.noSku = read.flag("NoSku", false);
     s.snap = read.text("Snap", "710");
-    s.imageSaveDir = StripTrailingBackslash(read.text("ImageSaveDir", m_programFolder));
+    s.imageSaveDir = StripTrailingBackslash(read.text("ImageSaveDir", m_saveFolder));
     if (!isFolder(s.imageSaveDir))
-        s.imageSaveDir = StripTrailingBackslash(m_programFolder);
+        s.imageSaveDir = StripTrailingBackslash(m_saveFolder);
     std::string downloadFolder = DownloadFolder(s.imageSaveDir);
     s.dirTag = read.text("DirTag", downloadFolder);
     s.dirOut = read.text("DirOut", downloadFolder);
@@ -111,6 +111,9 @@ std::optional<std::string> SettingsFile::save(const Settings& s) const {
     ini.SetValue(kSection, "Snap", s.snap.c_str());
     std::string text;
     ini.Save(text);
+    // An installed copy's configuration folder may not exist yet.
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::u8path(m_path).parent_path(), ignored);
     std::ofstream out(std::filesystem::u8path(m_path), std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
