@@ -17,15 +17,22 @@ QString g_folder;
 const QColor kBlue(0x2D, 0x7F, 0xE0);
 const QColor kDarkBlue(0x1B, 0x5C, 0xB8);
 
-void save(const char* name, QSize size, const std::function<void(QPainter&)>& draw) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+void saveAt(const QString& name, QSize size, int scale, const std::function<void(QPainter&)>& draw) {
+    QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
     draw(painter);
     painter.end();
     if (!image.save(g_folder + "/" + name))
-        std::fprintf(stderr, "cannot write %s\n", name);
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
+}
+
+// name.png, and name@2x.png at twice the size, which QIcon takes on screens scaled above 1.
+void save(const char* name, QSize size, const std::function<void(QPainter&)>& draw) {
+    saveAt(name, size, 1, draw);
+    saveAt(QString(name).replace(".png", "@2x.png"), size, 2, draw);
 }
 
 QFont font(int pixels, bool bold = false) {
@@ -94,7 +101,7 @@ void appIcon(QPainter& p) {
 void drawDesktopIcons() {
     QDir(g_folder).mkpath("icons");
     for (int size : {16, 32, 48, 64, 128, 256}) {
-        save(qPrintable(QString("icons/vorla-%1.png").arg(size)), {size, size}, [size](QPainter& p) {
+        saveAt(QString("icons/vorla-%1.png").arg(size), {size, size}, 1, [size](QPainter& p) {
             p.scale(size / 64.0, size / 64.0);
             appIcon(p);
         });
