@@ -9,6 +9,7 @@
 #include "job_threads.h"
 #include "light_style.h"
 #include "phone_panel.h"
+#include "platform_text.h"
 #include "settings_table.h"
 #include "snap_panel.h"
 #include "ui_bridge.h"
@@ -133,8 +134,7 @@ int roundHalfEven(double value) {
 
 } // namespace
 
-TMainForm::TMainForm(std::string programFolder, QWidget* parent)
-    : QWidget(parent), m_programFolder(std::move(programFolder)) {
+TMainForm::TMainForm(FileLocations locations, QWidget* parent) : QWidget(parent), m_locations(std::move(locations)) {
     initResources();
     setObjectName("TMainForm");
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -227,8 +227,7 @@ void TMainForm::buildStartPage() {
     Panel1->setAttribute(Qt::WA_StyledBackground);
     Panel1->setGeometry(0, kPageHeight - 57, kClientWidth, 57);
     Panel1->installEventFilter(this);
-    Label7 =
-        label(Panel1, QString::fromUtf8("Windows xp/vsita/7/8/10 (32位及64位系统均完美兼容)"), {152, 11}, "Label7");
+    Label7 = label(Panel1, QString::fromUtf8(kPlatformText), {152, 11}, "Label7");
     Label5 = label(Panel1,
                    QString::fromUtf8("支持 衣联网、凡客、苏宁、京东、敦煌、国美、美丽说、蘑菇街、淘宝、天猫 "
                                      "等产品详情页图片提取"),
@@ -487,7 +486,7 @@ void TMainForm::LoginButtonClick() {
     const QString text = ImageSaveDir->currentText();
     const QSignalBlocker quiet(ImageSaveDir);
     ImageSaveDir->clear();
-    ImageSaveDir->addItems({fromStd(StripTrailingBackslash(m_programFolder)), ReadDesktopFolder()});
+    ImageSaveDir->addItems({fromStd(StripTrailingBackslash(m_locations.saveFolder)), ReadDesktopFolder()});
     ImageSaveDir->setEditText(text);
 }
 
@@ -506,7 +505,7 @@ void TMainForm::SpeedButton3Click() {
 }
 
 void TMainForm::LoadSettings() {
-    Settings s = SettingsFile(m_programFolder).load();
+    Settings s = SettingsFile(m_locations).load();
     AutoDeleteCheckBox->setChecked(s.autoDeletePhone);
     MainPictuerChkBox->setChecked(s.mainPictuer);
     BackgroundChkbox->setChecked(s.background);
@@ -533,7 +532,7 @@ void TMainForm::SaveSettings() {
     s.imageSaveDir = toStd(ImageSaveDir->currentText());
     s.dirTag = toStd(TagDirLabeledEdit->text());
     s.dirOut = toStd(OutLabeledEdit->text());
-    if (std::optional<std::string> error = SettingsFile(m_programFolder).save(s))
+    if (std::optional<std::string> error = SettingsFile(m_locations).save(s))
         QMessageBox::critical(this, windowTitle(), fromStd(*error));
 }
 

@@ -2,6 +2,7 @@
 
 #include "check_files.h"
 #include "download_start_port.h"
+#include "file_locations.h"
 #include "http_client.h"
 #include "list_command_port.h"
 #include "picture_fetcher.h"
@@ -41,12 +42,15 @@ class UiBridge;
 // The main window: the start page with the enter button, the work page with the address row, the settings
 // panel and the picture list, and the bottom bar with the status line. It owns all state of the running
 // program and hands every job a port that reaches it only through its UiBridge.
-// Usage: TMainForm form(programFolder); form.show(); closing it writes the settings (unless told not to).
+// Usage: TMainForm form(FindFileLocations(programFolder)); form.show(); closing it writes the settings (unless told
+// not to).
 class TMainForm : public QWidget, public CheckFilesPort, public DownloadStartPort, public ListCommandPort {
     Q_OBJECT
 public:
-    // programFolder ends with a separator; Config.ini lies in it.
-    explicit TMainForm(std::string programFolder, QWidget* parent = nullptr);
+    explicit TMainForm(FileLocations locations, QWidget* parent = nullptr);
+    // A copy run from programFolder (which ends with a separator): Config.ini and the save folder lie in it.
+    explicit TMainForm(const std::string& programFolder, QWidget* parent = nullptr)
+        : TMainForm(FileLocations::beside(programFolder), parent) {}
     ~TMainForm() override;
 
     // Shows " " + text + "   @" + date and time on the status line; "\r\n" becomes "：". Any thread.
@@ -62,7 +66,7 @@ public:
     // Brings the window to the front (restoring it when minimised): a second copy asked for it.
     void bringToFront();
 
-    const std::string& programFolder() const { return m_programFolder; }
+    const FileLocations& fileLocations() const { return m_locations; }
     PictureListModel& pictureList() { return *m_model; }
     int siteCode() const { return m_siteCode; }
 
@@ -179,7 +183,7 @@ private:
     bool folderDrop(QObject* watched, QEvent* event);
     void setListHeight();
 
-    std::string m_programFolder;
+    FileLocations m_locations;
     bool m_built = false;
     bool m_downloadRunning = false;
     TransportTemplate m_transport;
