@@ -2,6 +2,8 @@
 
 #include <simdjson.h>
 
+#include <mutex>
+
 namespace vorla {
 
 namespace {
@@ -10,6 +12,48 @@ using simdjson::dom::element;
 
 // Deeper documents are refused by the parser; pages nest a few dozen levels.
 constexpr std::size_t kDeepestNesting = 256;
+constexpr std::size_t kFirstCapacity = 64 * 1024;
+
+// simdjson's parsers keep their buffers from one document to the next, and fresh buffers for a page of several
+// megabytes cost more than parsing it. A few parsers are kept for the next documents; those grown beyond
+// kLargestKeptCapacity by an unusual page are let go.
+class ParserPool {
+public:
+    static constexpr std::size_t kKeptParsers = 2;
+    static constexpr std::size_t kLargestKeptCapacity = 16 * 1024 * 1024;
+
+    std::unique_ptr<simdjson::dom::parser> take() {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_free.empty()) {
+                auto parser = std::move(m_free.back());
+                m_free.pop_back();
+                return parser;
+            }
+        }
+        auto parser = std::make_unique<simdjson::dom::parser>();
+        if (parser->allocate(kFirstCapacity, kDeepestNesting) != simdjson::SUCCESS)
+            return nullptr;
+        return parser;
+    }
+
+    void give(std::unique_ptr<simdjson::dom::parser> parser) {
+        if (!parser || parser->capacity() > kLargestKeptCapacity)
+            return;
+        std::lock_guard lock(m_mutex);
+        if (m_free.size() < kKeptParsers)
+            m_free.push_back(std::move(parser));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<simdjson::dom::parser>> m_free;
+};
+
+ParserPool& parserPool() {
+    static ParserPool pool;
+    return pool;
+}
 
 // The first field of a path and the rest after its ".", and whether the field steps into an array.
 struct PathStep {
@@ -63,18 +107,22 @@ void collect(element value, std::string_view path, std::vector<std::string>& out
 } // namespace
 
 struct JsonDocument::Impl {
-    simdjson::dom::parser parser;
+    std::unique_ptr<simdjson::dom::parser> parser; // holds the parsed document; back to the pool afterwards
     element root;
     bool parsed = false;
 };
 
-JsonDocument::JsonDocument(std::string_view text) : m_impl(std::make_unique<Impl>()) {
-    if (m_impl->parser.allocate(text.size(), kDeepestNesting) != simdjson::SUCCESS)
-        return;
-    m_impl->parsed = m_impl->parser.parse(text.data(), text.size(), true).get(m_impl->root) == simdjson::SUCCESS;
+JsonDocument::JsonDocument(std::string_view text, std::size_t readableAfter) : m_impl(std::make_unique<Impl>()) {
+    static_assert(kJsonPadding >= simdjson::SIMDJSON_PADDING);
+    m_impl->parser = parserPool().take();
+    const bool copy = readableAfter < kJsonPadding;
+    if (m_impl->parser)
+        m_impl->parsed = m_impl->parser->parse(text.data(), text.size(), copy).get(m_impl->root) == simdjson::SUCCESS;
 }
 
-JsonDocument::~JsonDocument() = default;
+JsonDocument::~JsonDocument() {
+    parserPool().give(std::move(m_impl->parser));
+}
 
 bool JsonDocument::parsed() const {
     return m_impl->parsed;

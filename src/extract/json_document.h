@@ -7,6 +7,9 @@
 
 namespace vorla {
 
+// Bytes the parser may read beyond the end of a text it parses in place.
+inline constexpr std::size_t kJsonPadding = 64;
+
 // A JSON text parsed once and then dug for the strings at a few paths.
 // Usage: JsonDocument json(objectText); for (const std::string& s : json.strings("a.b[].c")) ...
 // A path names fields separated by "."; a field written with "[]" after it steps into each element of its array
@@ -15,8 +18,10 @@ namespace vorla {
 class JsonDocument {
 public:
     // An unparsable text (malformed, truncated, nested deeper than the parser allows) gives a document in which
-    // every path finds nothing.
-    explicit JsonDocument(std::string_view text);
+    // every path finds nothing. readableAfter: how many bytes after the text belong to the same buffer and may be
+    // read (not changed) by the parser; with kJsonPadding or more the text is parsed where it stands, otherwise
+    // it is copied first.
+    explicit JsonDocument(std::string_view text, std::size_t readableAfter = 0);
     ~JsonDocument();
     JsonDocument(const JsonDocument&) = delete;
     JsonDocument& operator=(const JsonDocument&) = delete;

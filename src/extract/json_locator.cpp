@@ -1,5 +1,6 @@
 #include "json_locator.h"
 
+#include <array>
 #include <cctype>
 
 namespace vorla {
@@ -24,19 +25,33 @@ std::size_t objectStartAfter(std::string_view text, std::size_t pos) {
     return pos < text.size() && text[pos] == '{' ? pos : npos;
 }
 
-// The position right after the quote that closes the string opened at text[open], or npos.
+// The position right after the quote that closes the string opened at text[open], or npos. A quote counts when
+// an even number of backslashes stands before it.
 std::size_t stringEnd(std::string_view text, std::size_t open) {
     const char quote = text[open];
-    for (std::size_t pos = open + 1; pos < text.size();) {
-        pos = text.find_first_of(quote == '"' ? std::string_view("\"\\") : std::string_view("'\\"), pos);
+    for (std::size_t pos = open + 1;; ++pos) {
+        pos = text.find(quote, pos);
         if (pos == npos)
             return npos;
-        if (text[pos] == quote)
+        std::size_t backslashes = 0;
+        while (text[pos - 1 - backslashes] == '\\')
+            ++backslashes;
+        if (backslashes % 2 == 0)
             return pos + 1;
-        pos += 2; // the backslash and the character it escapes
     }
-    return npos;
 }
+
+// What a byte is to the scanner outside strings.
+enum class ByteClass : unsigned char { Other, Open, Close, Quote };
+
+constexpr std::array<ByteClass, 256> kByteClasses = [] {
+    std::array<ByteClass, 256> classes{};
+    classes[static_cast<unsigned char>('{')] = ByteClass::Open;
+    classes[static_cast<unsigned char>('}')] = ByteClass::Close;
+    classes[static_cast<unsigned char>('"')] = ByteClass::Quote;
+    classes[static_cast<unsigned char>('\'')] = ByteClass::Quote;
+    return classes;
+}();
 
 std::string_view objectAfter(std::string_view text, std::size_t pos) {
     std::size_t start = objectStartAfter(text, pos);
@@ -49,24 +64,23 @@ std::string_view BalancedObject(std::string_view text, std::size_t start) {
     if (start >= text.size() || text[start] != '{')
         return {};
     std::size_t depth = 0;
-    for (std::size_t pos = start; pos < text.size();) {
-        pos = text.find_first_of("{}\"'", pos);
-        if (pos == npos)
-            return {};
-        switch (text[pos]) {
-        case '{':
+    for (std::size_t pos = start; pos < text.size(); ++pos) {
+        switch (kByteClasses[static_cast<unsigned char>(text[pos])]) {
+        case ByteClass::Open:
             ++depth;
-            ++pos;
             break;
-        case '}':
+        case ByteClass::Close:
             if (--depth == 0)
                 return text.substr(start, pos + 1 - start);
-            ++pos;
             break;
-        default:
+        case ByteClass::Quote:
             pos = stringEnd(text, pos);
             if (pos == npos)
                 return {};
+            --pos; // the loop steps past the closing quote
+            break;
+        case ByteClass::Other:
+            break;
         }
     }
     return {};

@@ -148,8 +148,11 @@ const JsonDocument* PageLayoutReader::json(std::size_t layout) {
     if (!m_jsonTried[layout]) {
         m_jsonTried[layout] = true;
         std::string_view object = LocateJsonObject(m_page, m_layouts[layout].json);
-        if (!object.empty())
-            m_json[layout] = std::make_unique<JsonDocument>(object);
+        if (!object.empty()) {
+            // The page goes on after its object: the parser may read there instead of copying the object.
+            const std::size_t end = static_cast<std::size_t>(object.data() - m_page.data()) + object.size();
+            m_json[layout] = std::make_unique<JsonDocument>(object, m_page.size() - end);
+        }
     }
     return m_json[layout].get();
 }
