@@ -90,6 +90,7 @@ struct HttpClient::Impl {
     std::array<char, CURL_ERROR_SIZE> errorText{};
 
     std::string* body = nullptr;
+    std::string finalAddress;
     // The read time-out is the longest silence from the moment a request has been sent; connecting is not timed.
     // Any byte that arrives on one of the client's connections ends a silence, header bytes included.
     bool waitingForData = false;
@@ -277,9 +278,9 @@ HttpFailure HttpClient::Impl::transportFailure(CURLcode code) const {
 // Redirects are followed here rather than by libcurl, which would send the next request as HTTP/1.0 after an
 // HTTP/1.0 redirect reply; every request of a client says HTTP/1.1.
 HttpResult HttpClient::Impl::perform(const std::string& address, std::string& target) {
-    std::string current = address;
+    finalAddress = address;
     for (long redirects = 0;; ++redirects) {
-        const CURLcode code = performOnce(current, target);
+        const CURLcode code = performOnce(finalAddress, target);
         if (code != CURLE_OK) {
             return fail(transportFailure(code));
         }
@@ -292,7 +293,7 @@ HttpResult HttpClient::Impl::perform(const std::string& address, std::string& ta
                 return fail(
                     HttpFailure{HttpFailure::Kind::Http, status, target}); // the 16th redirect reply is the error
             }
-            current = location;
+            finalAddress = location;
             continue;
         }
         if (status < 200 || status > 299) {
@@ -323,6 +324,10 @@ HttpClient::~HttpClient() = default;
 
 HttpResult HttpClient::get(const std::string& address, std::string& body) {
     return m_impl->perform(address, body);
+}
+
+const std::string& HttpClient::finalAddress() const {
+    return m_impl->finalAddress;
 }
 
 void HttpClient::dropConnection() {

@@ -32,9 +32,10 @@ struct SiteFixture {
     std::string status;
 };
 
-inline SiteFixture loadFixture(const std::string& name) {
-    std::ifstream in(kSitesDir / name / "expected.txt");
-    EXPECT_TRUE(in) << name;
+// The expected.txt of a fixture folder.
+inline SiteFixture loadFixture(const std::filesystem::path& dir) {
+    std::ifstream in(dir / "expected.txt");
+    EXPECT_TRUE(in) << dir;
     SiteFixture fixture;
     std::string line;
     while (std::getline(in, line)) {
@@ -59,11 +60,16 @@ inline SiteFixture loadFixture(const std::string& name) {
         } else {
             static const std::vector<std::string> kinds = {"description", "main", "colour", "video"};
             auto kind = std::find(kinds.begin(), kinds.end(), key);
-            EXPECT_NE(kind, kinds.end()) << name << ": " << line;
+            EXPECT_NE(kind, kinds.end()) << dir << ": " << line;
             fixture.rows.push_back(std::to_string(kind - kinds.begin()) + " " + value);
         }
     }
     return fixture;
+}
+
+// One site's fixture under tests/fixtures/sites.
+inline SiteFixture loadFixture(const std::string& name) {
+    return loadFixture(kSitesDir / name);
 }
 
 // The bytes of one file of a site's folder.
@@ -71,5 +77,10 @@ inline std::string readSiteFile(const std::string& name, const std::string& file
     std::ifstream in(kSitesDir / name / file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+// Runs one whole extraction of a fixture folder (a product page, its description document and expected.txt)
+// against the local test servers under the sites' real host names, and checks that it lists exactly the expected
+// rows, numbers them, ends with the expected status text, and requests exactly the page and the document.
+void ExpectFixtureExtraction(const std::filesystem::path& folder);
 
 } // namespace vorla::test
