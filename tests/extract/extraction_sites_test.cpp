@@ -3,11 +3,11 @@
 #include "extraction_fake_port.h"
 #include "extraction_job.h"
 #include "extraction_local_web.h"
+#include "site_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 using namespace vorla;
 using namespace vorla::test;
@@ -16,56 +16,10 @@ namespace {
 
 const std::filesystem::path kSitesDir = std::filesystem::path(VORLA_FIXTURES_DIR) / "sites";
 
-// What expected.txt says about one site (format in tests/fixtures/sites/README.md).
-struct SiteFixture {
-    SiteCode site = kSiteUnknown;
-    std::string address;
-    bool background = false;
-    std::string pageFile;
-    std::string documentAddress;
-    std::string documentFile;
-    std::vector<std::string> rows; // "<kind> <address>"
-    std::string status;
-};
-
-SiteFixture loadFixture(const std::string& name) {
-    std::ifstream in(kSitesDir / name / "expected.txt");
-    EXPECT_TRUE(in) << name;
-    SiteFixture fixture;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::size_t blank = line.find(' ');
-        std::string key = line.substr(0, blank);
-        std::string value = blank == std::string::npos ? "" : line.substr(blank + 1);
-        if (key == "site") {
-            fixture.site = std::stoi(value);
-        } else if (key == "address") {
-            fixture.address = value;
-        } else if (key == "background") {
-            fixture.background = value == "on";
-        } else if (key == "page") {
-            fixture.pageFile = value;
-        } else if (key == "document") {
-            fixture.documentAddress = value.substr(0, value.rfind(' '));
-            fixture.documentFile = value.substr(value.rfind(' ') + 1);
-        } else if (key == "status") {
-            fixture.status = value;
-        } else {
-            static const std::vector<std::string> kinds = {"description", "main", "colour", "video"};
-            auto kind = std::find(kinds.begin(), kinds.end(), key);
-            EXPECT_NE(kind, kinds.end()) << name << ": " << line;
-            fixture.rows.push_back(std::to_string(kind - kinds.begin()) + " " + value);
-        }
-    }
-    return fixture;
-}
-
 class SiteExtraction : public testing::TestWithParam<std::string> {};
 
 TEST_P(SiteExtraction, ListsExactlyTheExpectedRowsAndCountsThem) {
-    SiteFixture fixture = loadFixture(GetParam());
+    SiteFixture fixture = LoadSiteFixture(kSitesDir / GetParam() / "expected.txt");
     const std::filesystem::path dir = kSitesDir / GetParam();
     LocalWeb web;
     web.serveFile(fixture.address, dir / fixture.pageFile);
@@ -77,10 +31,7 @@ TEST_P(SiteExtraction, ListsExactlyTheExpectedRowsAndCountsThem) {
 
     RunExtraction(fixture.address, fixture.site, port, web.transport(), jar);
 
-    std::vector<std::string> rows;
-    for (const PictureRow& row : port.list.rows())
-        rows.push_back(std::to_string(static_cast<int>(row.kind)) + " " + row.address);
-    EXPECT_EQ(rows, fixture.rows);
+    EXPECT_EQ(RowsOf(port.list), fixture.rows);
     for (int i = 0; i < port.list.count(); ++i)
         EXPECT_EQ(port.list.rows()[static_cast<std::size_t>(i)].caption, std::to_string(i + 1));
 
