@@ -224,8 +224,13 @@ void TMainForm::buildWorkPage() {
     Label1 = label(TabSheet2, QString::fromUtf8("详情页地址："), {8, 10}, "Label1");
     TBURLEdit = new QLineEdit(TabSheet2);
     TBURLEdit->setObjectName("TBURLEdit");
-    TBURLEdit->setGeometry(82, 7, 344, 25);
+    TBURLEdit->setGeometry(82, 7, 316, 25);
     TBURLEdit->installEventFilter(this);
+    OpenPageSpeedButton = flatButton(
+        TabSheet2, "open-page", QString::fromUtf8("打开浏览器保存的商品详情页（也可把网页文件拖到地址栏或列表上）"),
+        {401, 7, 25, 25});
+    OpenPageSpeedButton->setObjectName("OpenPageSpeedButton");
+    connect(OpenPageSpeedButton, &QToolButton::clicked, this, &TMainForm::OpenPageSpeedButtonClick);
     OKSpeedButton = flatButton(TabSheet2, "extract", {}, {430, 6, 50, 28});
     OKSpeedButton->setObjectName("OKSpeedButton");
     OKSpeedButton->setText(QString::fromUtf8("提取"));
@@ -381,6 +386,7 @@ void TMainForm::buildPictureList() {
     PicListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     PicListView->setContextMenuPolicy(Qt::CustomContextMenu);
     PicListView->viewport()->installEventFilter(this);
+    PicListView->viewport()->setAcceptDrops(true); // a saved page file may be dropped on the list
 
     ListPopupMenu = new QMenu(this);
     ListPopupMenu->setObjectName("ListPopupMenu");
@@ -572,7 +578,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         return true;
     if (watched == qApp || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
         return QWidget::eventFilter(watched, event);
-    if (folderDrop(watched, event) || dragWindow(watched, event) || digitKeyFilter(watched, event))
+    if (folderDrop(watched, event) || pageDrop(watched, event) || dragWindow(watched, event) ||
+        digitKeyFilter(watched, event))
         return true;
     if (event->type() == QEvent::Enter && watched == TBURLEdit)
         TBURLEditMouseEnter();

@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +32,7 @@ class QTreeView;
 namespace vorla {
 
 class CaptureController;
+class ExtractionPort;
 class TAboutForm;
 class UiBridge;
 
@@ -92,6 +94,10 @@ public:
     void SpeedButton3Click();
     void Label12Click();
     void HandleDroppedFolder(QObject* target, const QMimeData* data);
+    // A page file dropped on the address box or the list (or chosen with OpenPageSpeedButton) goes into the
+    // address box; nothing starts until "提取".
+    void HandleDroppedPage(const QMimeData* data);
+    void OpenPageSpeedButtonClick();
     void SaveSettings();
 
     // Controls, named as the design names them.
@@ -110,6 +116,7 @@ public:
     QToolButton* SpeedButton12 = nullptr; // "程序更新"
     QLabel* Label1 = nullptr;
     QLineEdit* TBURLEdit = nullptr;
+    QToolButton* OpenPageSpeedButton = nullptr; // opens a page saved by the browser
     QToolButton* OKSpeedButton = nullptr;
     QToolButton* DownSpeedButton = nullptr;
     QToolButton* PhoneSpeedButton = nullptr;
@@ -170,6 +177,9 @@ private:
     bool applicationKey(QKeyEvent* key);
     bool dragWindow(QObject* watched, QEvent* event);
     bool folderDrop(QObject* watched, QEvent* event);
+    bool pageDrop(QObject* watched, QEvent* event);
+    void choosePage(const QString& file);
+    void startExtraction(std::function<void(ExtractionPort&, const TransportTemplate&, CookieJar&)> job);
     void setListHeight();
 
     std::string m_programFolder;
