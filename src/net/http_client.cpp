@@ -65,6 +65,7 @@ struct HttpClient::Impl {
     std::array<char, CURL_ERROR_SIZE> errorText{};
 
     std::string* body = nullptr;
+    std::string finalAddress;
     // The read time-out runs from the moment a request has been sent until data arrives; connecting is not timed.
     bool waitingForData = false;
     bool timedOut = false;
@@ -210,9 +211,9 @@ HttpFailure HttpClient::Impl::transportFailure(CURLcode code) const {
 // Redirects are followed here rather than by libcurl, which would send the next request as HTTP/1.0 after an
 // HTTP/1.0 redirect reply; every request of a client says HTTP/1.1.
 std::optional<HttpFailure> HttpClient::Impl::perform(const std::string& address, std::string& target) {
-    std::string current = address;
+    finalAddress = address;
     for (long redirects = 0;; ++redirects) {
-        const CURLcode code = performOnce(current, target);
+        const CURLcode code = performOnce(finalAddress, target);
         if (code != CURLE_OK) {
             return transportFailure(code);
         }
@@ -225,7 +226,7 @@ std::optional<HttpFailure> HttpClient::Impl::perform(const std::string& address,
                 return HttpFailure{HttpFailure::Kind::Transport, status,
                                    "Maximum (" + std::to_string(kMaxRedirects) + ") redirects followed"};
             }
-            current = location;
+            finalAddress = location;
             continue;
         }
         if (status < 200 || status > 299) {
@@ -256,6 +257,10 @@ HttpClient::~HttpClient() = default;
 
 std::optional<HttpFailure> HttpClient::get(const std::string& address, std::string& body) {
     return m_impl->perform(address, body);
+}
+
+const std::string& HttpClient::finalAddress() const {
+    return m_impl->finalAddress;
 }
 
 void HttpClient::dropConnection() {

@@ -34,6 +34,9 @@ public:
     // GETs the address into body (emptied first). Returns nothing on success, the failure otherwise; on failure
     // body holds whatever arrived and must not be trusted. Only http and https addresses are fetched.
     std::optional<HttpFailure> get(const std::string& address, std::string& body);
+    // The address the last get() ended at: after the redirects it followed, the last one it requested (the address
+    // given when there were none). Empty before the first get().
+    const std::string& finalAddress() const;
     // Closes the client's open connections; the next get() opens a new one.
     void dropConnection();
     const std::string& userAgent() const;

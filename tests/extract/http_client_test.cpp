@@ -215,6 +215,26 @@ TEST(HttpClient, FollowsUpToFifteenRedirectsForPagesAndUsageAndNoneForPictures) 
     EXPECT_EQ(server.requestsFor("/final").size(), 2u); // only the two complete chains got there
 }
 
+// The address a page came from after its redirects, for telling a login page from the product page: an absolute
+// location and a relative one, and an address without redirects.
+TEST(HttpClient, KnowsTheFinalAddressAfterRedirects) {
+    TestServer server(TestServer::Scheme::Https);
+    server.redirect("/item.htm", "https://login.taobao.com/member/login.jhtml?redirectURL=x");
+    server.redirect("/member/login.jhtml", "/member/signin.htm");
+    server.serveBytes("/member/signin.htm", "login");
+    server.serveStatus("/gone", 404, "gone");
+    HttpClient client(PageRequestProfile(), server.transport());
+    std::string body;
+    EXPECT_EQ(client.finalAddress(), "");
+    ASSERT_FALSE(client.get("https://item.taobao.com/item.htm?id=1", body));
+    EXPECT_EQ(body, "login");
+    EXPECT_EQ(client.finalAddress(), "https://login.taobao.com/member/signin.htm");
+    ASSERT_FALSE(client.get("https://login.taobao.com/member/signin.htm", body));
+    EXPECT_EQ(client.finalAddress(), "https://login.taobao.com/member/signin.htm");
+    ASSERT_TRUE(client.get("https://item.taobao.com/gone", body));
+    EXPECT_EQ(client.finalAddress(), "https://item.taobao.com/gone");
+}
+
 TEST(HttpClient, HttpErrorHoldsTheErrorReplysBody) {
     TestServer server;
     server.serveStatus("/gone", 404, "<html>\r\n没有这个页面\r\n</html>", "text/html; charset=utf-8");

@@ -1,0 +1,132 @@
+#include "page_extraction.h"
+
+#include "description_address.h"
+#include "extraction_guard.h"
+#include "extraction_texts.h"
+#include "recording_extraction_port.h"
+#include "refusal_markers.h"
+#include "rule_book.h"
+
+namespace vorla {
+
+namespace {
+
+using Option = ExtractionPort::Option;
+using Kind = ExtractionOutcome::Kind;
+
+// One run over one page. Each path that ends the job says how it ended; the outcome follows from that and from
+// the rows the run added.
+class PageExtraction {
+public:
+    PageExtraction(const ProductPage& page, RecordingExtractionPort& port, DocumentSource& documents,
+                   std::string_view helpAddress)
+        : m_page(page), m_port(port), m_documents(documents), m_helpAddress(helpAddress),
+          m_rules(RuleBook::forSite(page.site)) {}
+
+    Kind run();
+
+private:
+    std::string_view finalAddress() const {
+        return m_page.finalAddress.empty() ? std::string_view(m_page.address) : m_page.finalAddress;
+    }
+    bool mainAndColour() { return m_port.readOption(Option::MainAndColour); }
+    Kind listInPageDescription();
+    Kind listSeparateDescription();
+    void listVideo();
+    Kind listDocument(const std::string& text);
+    Kind descriptionUnavailable();
+    Kind end(Kind kind) {
+        m_documents.release();
+        m_port.setExtractEnabled(true);
+        return kind;
+    }
+    Kind showCount() {
+        m_port.showStatus(ExtractionCountMessage(m_port.rowCount()));
+        return Kind::Listed;
+    }
+
+    const ProductPage& m_page;
+    RecordingExtractionPort& m_port;
+    DocumentSource& m_documents;
+    std::string_view m_helpAddress;
+    const SiteRules& m_rules;
+};
+
+Kind PageExtraction::run() {
+    if (FindRefusal(finalAddress(), m_page.text, m_page.site)) {
+        end(Kind::Refused);
+        m_port.showMessage(std::string(kRefusalMessage));
+        m_port.showStatus(std::string(kRefusalStatus));
+        return Kind::Refused;
+    }
+    if (mainAndColour())
+        RuleBook::apply(m_port, m_page.text, m_rules.gallery, m_page.site);
+    return m_rules.descriptionInPage ? listInPageDescription() : listSeparateDescription();
+}
+
+Kind PageExtraction::listInPageDescription() {
+    RuleBook::apply(m_port, m_page.text, m_rules.inPageDescription, m_page.site);
+    end(Kind::Listed);
+    return showCount();
+}
+
+Kind PageExtraction::listSeparateDescription() {
+    const std::string address = FindDescriptionAddress(m_page.text, m_page.site, m_page.address);
+    if (address.empty()) {
+        // An anchor with nothing usable after it is an empty address; a page without the anchor names no
+        // document at all, which the user learns as a description that cannot be had, without a request for an
+        // address made up from the wrong part of the page.
+        if (!HasDescriptionAnchor(m_page.text, m_page.site)) {
+            listVideo();
+            return descriptionUnavailable();
+        }
+        m_port.showStatus(std::string(kNoDescriptionAddressStatus));
+        return end(Kind::Failed);
+    }
+    listVideo();
+    std::optional<std::string> document = m_documents.fetch(address);
+    if (!document)
+        return descriptionUnavailable();
+    return listDocument(*document);
+}
+
+void PageExtraction::listVideo() {
+    if (m_rules.video.builder == VideoAddressBuilder::None || !mainAndColour())
+        return;
+    if (auto video = RuleBook::videoAddress(m_rules.video, m_page.text))
+        m_port.appendRow(PictureKind::ProductVideo, *video);
+}
+
+Kind PageExtraction::listDocument(const std::string& text) {
+    if (!text.empty()) {
+        RuleBook::apply(m_port, RuleBook::prepare(text, m_rules.preparation), m_rules.documentDescription, m_page.site,
+                        [this](RuleCondition condition) {
+                            return condition == RuleCondition::BackgroundOption &&
+                                   m_port.readOption(Option::Background);
+                        });
+    }
+    // An empty document ends with the count message too, so that the fetching text does not stay on the status
+    // line after the job has ended.
+    showCount();
+    return end(Kind::Listed);
+}
+
+Kind PageExtraction::descriptionUnavailable() {
+    end(Kind::Failed);
+    m_port.showMessage(std::string(kDescriptionFailedMessage));
+    m_port.showStatus(std::string(kDescriptionFailedStatus));
+    if (m_page.site == kSite1688 && !m_helpAddress.empty())
+        m_port.openAddress(std::string(m_helpAddress));
+    return Kind::Failed;
+}
+
+} // namespace
+
+ExtractionOutcome ExtractFromPage(const ProductPage& page, ExtractionPort& port, DocumentSource& documents,
+                                  std::string_view helpAddress) {
+    RecordingExtractionPort recording(port);
+    return GuardExtraction(recording, &documents,
+                           [&] { return PageExtraction(page, recording, documents, helpAddress).run(); });
+}
+
+} // namespace vorla
