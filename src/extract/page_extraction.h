@@ -17,6 +17,11 @@ struct ProductPage {
     std::string address;      // the address the extraction was started with (Meilishuo and Mogujie read it)
     std::string finalAddress; // the address the page came from after redirects; empty: the same as address
     SiteCode site = kSiteUnknown;
+    // A copy that the browser saved after the site's scripts ran. Where it holds its site's description
+    // container with pictures in it (ContainerPictures, resolved against the final address), those are the
+    // description: no document is fetched, and for a site that keeps its description in the page they serve
+    // when the site's rules find none.
+    bool shownByBrowser = false;
 };
 
 // The extraction's work on a page that has arrived, wherever it came from: tells a refusal from a product page,

@@ -12,18 +12,13 @@ std::string SavedPagePort::webAddress(const std::string& address) const {
 
 bool SavedPagePort::appendIfNew(PictureKind kind, const std::string& address) {
     const std::string web = webAddress(address);
-    if (web.empty() || !m_window.appendIfNew(kind, web))
-        return false;
-    ++m_added;
-    return true;
+    return !web.empty() && m_window.appendIfNew(kind, web);
 }
 
 void SavedPagePort::appendRow(PictureKind kind, const std::string& address) {
     const std::string web = webAddress(address);
-    if (web.empty())
-        return;
-    m_window.appendRow(kind, web);
-    ++m_added;
+    if (!web.empty())
+        m_window.appendRow(kind, web);
 }
 
 } // namespace vorla

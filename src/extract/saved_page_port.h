@@ -8,14 +8,11 @@ namespace vorla {
 
 // The window as the extraction of a saved page sees it: the job's own port, except that every row address
 // that is not already an absolute http or https address is resolved against the page's own address, and a
-// local copy of a "complete" save (a "_files/" path, a file: address) is dropped instead of listed. Counts the
-// rows it has added.
+// local copy of a "complete" save (a "_files/" path, a file: address) is dropped instead of listed.
 class SavedPagePort : public ExtractionPort {
 public:
     SavedPagePort(ExtractionPort& window, std::string pageAddress)
         : m_window(window), m_pageAddress(std::move(pageAddress)) {}
-
-    int addedRows() const { return m_added; }
 
     bool appendIfNew(PictureKind kind, const std::string& address) override;
     void appendRow(PictureKind kind, const std::string& address) override;
@@ -31,7 +28,6 @@ private:
 
     ExtractionPort& m_window;
     std::string m_pageAddress;
-    int m_added = 0;
 };
 
 } // namespace vorla

@@ -3,6 +3,7 @@
 // the description document it names (none when the page holds the description itself).
 #include "extraction_fake_port.h"
 #include "extraction_local_web.h"
+#include "refusal_markers.h"
 #include "saved_page.h"
 #include "saved_page_job.h"
 #include "site_fixture.h"
@@ -47,8 +48,9 @@ TEST_P(SavedPageExtraction, ListsExactlyTheExpectedRowsAndFetchesOnlyTheNamedDoc
     EXPECT_EQ(std::get<SavedPage>(page).address, fixture.address);
     EXPECT_EQ(std::get<SavedPage>(page).site, fixture.site);
 
-    RunSavedPageExtraction(dir / fixture.pageFile, port, web.transport(), jar);
+    ExtractionOutcome outcome = RunSavedPageExtraction(dir / fixture.pageFile, port, web.transport(), jar);
 
+    EXPECT_EQ(outcome.kind, ExtractionOutcome::Kind::Listed);
     EXPECT_EQ(RowsOf(port.list), fixture.rows);
     for (int i = 0; i < port.list.count(); ++i)
         EXPECT_EQ(port.list.rows()[static_cast<std::size_t>(i)].caption, std::to_string(i + 1));
@@ -106,6 +108,31 @@ INSTANTIATE_TEST_SUITE_P(
                                 std::string(kSavedPageUnreadableMessage)},
                     RefusedFile{"folder", kSavedDir / "other", std::string(kSavedPageUnreadableMessage)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A login or security check page that the browser saved gets the refusal message of a live one: by the login
+// host it was saved from (and which names no product page), or by its marker at the product's own address.
+class SavedRefusalPage : public testing::TestWithParam<const char*> {};
+
+TEST_P(SavedRefusalPage, GetsTheRefusalMessageOfALivePage) {
+    LocalWeb web;
+    FakeExtractionPort port;
+    CookieJar jar;
+
+    ExtractionOutcome outcome = RunSavedPageExtraction(kSavedDir / "other" / GetParam(), port, web.transport(), jar);
+
+    EXPECT_EQ(outcome.kind, ExtractionOutcome::Kind::Refused);
+    EXPECT_EQ(port.list.count(), 0);
+    EXPECT_TRUE(web.targets().empty());
+    EXPECT_EQ(port.talk(), (std::vector<std::string>{"status " + std::string(kReadingSavedPageStatus), "enabled 1",
+                                                     "message " + std::string(kRefusalMessage),
+                                                     "status " + std::string(kRefusalStatus)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SavedRefusalPage, testing::Values("refusal-login.html", "refusal-check.mhtml"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             return name.substr(0, name.find('.')).replace(7, 1, "_");
+                         });
 
 TEST(SavedPageRefusedFile, LongerThanTheLimitIsNotRead) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "vorla-saved-too-large.html";
