@@ -226,9 +226,9 @@ void TMainForm::buildWorkPage() {
     TBURLEdit->setObjectName("TBURLEdit");
     TBURLEdit->setGeometry(82, 7, 316, 25);
     TBURLEdit->installEventFilter(this);
-    OpenPageSpeedButton = flatButton(
-        TabSheet2, "open-page", QString::fromUtf8("打开浏览器保存的商品详情页（也可把网页文件拖到地址栏或列表上）"),
-        {401, 7, 25, 25});
+    OpenPageSpeedButton =
+        flatButton(TabSheet2, "open-page", QString::fromUtf8("打开浏览器保存的网页文件，也可把它拖到地址栏或列表上"),
+                   {401, 7, 25, 25});
     OpenPageSpeedButton->setObjectName("OpenPageSpeedButton");
     connect(OpenPageSpeedButton, &QToolButton::clicked, this, &TMainForm::OpenPageSpeedButtonClick);
     OKSpeedButton = flatButton(TabSheet2, "extract", {}, {430, 6, 50, 28});
