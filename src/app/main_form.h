@@ -31,6 +31,9 @@ class QTreeView;
 
 namespace vorla {
 
+// Status text when the desktop cannot open an address; the address follows it.
+inline constexpr const char* kOpenAddressFailedText = "无法打开网址：";
+
 class CaptureController;
 class ExtractionPort;
 class TAboutForm;
@@ -94,10 +97,10 @@ public:
     void SpeedButton3Click();
     void Label12Click();
     void HandleDroppedFolder(QObject* target, const QMimeData* data);
-    // A page file dropped on the address box or the list (or chosen with OpenPageSpeedButton) goes into the
+    // A page file dropped on the address box or the list (or chosen with OpenPageAction) goes into the
     // address box; nothing starts until "提取".
     void HandleDroppedPage(const QMimeData* data);
-    void OpenPageSpeedButtonClick();
+    void OpenPageActionClick();
     void SaveSettings();
 
     // Controls, named as the design names them.
@@ -116,7 +119,6 @@ public:
     QToolButton* SpeedButton12 = nullptr; // "程序更新"
     QLabel* Label1 = nullptr;
     QLineEdit* TBURLEdit = nullptr;
-    QToolButton* OpenPageSpeedButton = nullptr; // opens a page saved by the browser
     QToolButton* OKSpeedButton = nullptr;
     QToolButton* DownSpeedButton = nullptr;
     QToolButton* PhoneSpeedButton = nullptr;
@@ -146,9 +148,10 @@ public:
     QLabel* Label12 = nullptr;
     QTreeView* PicListView = nullptr;
     QMenu* ListPopupMenu = nullptr;
-    QAction* N1 = nullptr; // "复制网址"
-    QAction* N2 = nullptr; // "打开网址"
-    QAction* N3 = nullptr; // "删除网址"
+    QAction* N1 = nullptr;             // "复制网址"
+    QAction* N2 = nullptr;             // "打开网址"
+    QAction* N3 = nullptr;             // "删除网址"
+    QAction* OpenPageAction = nullptr; // the address box's button that opens a page saved by the browser
     TAboutForm* AboutForm = nullptr;
 
 protected:
@@ -171,6 +174,7 @@ private:
     void PhoneWComboBoxChange(int chosenEntry);
     bool digitKeyFilter(QObject* watched, QEvent* event);
     void SpeedButton7Click();
+    void SpeedButton11Click();
     void SpeedButton8Click();
     void SpeedButton12Click();
     void ImageSaveDirChange(const QString& text);
@@ -191,6 +195,7 @@ private:
     std::shared_ptr<CookieJar> m_cookieJar; // shared with running extractions, which may outlive the window
     CaptureController* m_capture = nullptr;
     bool m_writesSettings = true;
+    bool m_panelShown = false; // the settings panel's state, whatever capture mode does to the pages
     int m_siteCode = 0;
     QPoint m_pressPoint;
     QObject* m_pressed = nullptr;

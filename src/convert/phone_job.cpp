@@ -65,6 +65,9 @@ public:
     ConversionWorkers(const PhoneOutput& output, int width, int height)
         : m_output(output), m_width(width), m_height(height) {}
 
+    // Pictures converted whole so far, once every conversion has ended.
+    int converted() const { return m_converted.load(); }
+
     void start(const std::string& path) {
         std::erase_if(m_running, [&](const Conversion& running) { return mayShareOutputs(running.path, path); });
         m_free.acquire();
@@ -77,6 +80,9 @@ public:
                              })});
     }
 
+    // Waits until every conversion handed out has ended.
+    void wait() { m_running.clear(); }
+
 private:
     struct Conversion {
         std::string path;
@@ -84,10 +90,11 @@ private:
         std::jthread thread; // joined when the entry goes
     };
 
-    void convertOne(const std::string& path) const {
+    void convertOne(const std::string& path) {
         const ImagingThreadGuard guard;
         try {
             ConvertPhonePicture(path, m_width, m_height, m_output);
+            ++m_converted;
         } catch (...) {
             // A file that cannot be converted is passed over silently; strips already written stay.
         }
@@ -96,6 +103,7 @@ private:
     const PhoneOutput& m_output;
     const int m_width;
     const int m_height;
+    std::atomic<int> m_converted{0};
     std::counting_semaphore<2> m_free{2};
     std::vector<Conversion> m_running; // declared last: its threads are joined before the rest goes
 };
@@ -115,6 +123,7 @@ void convertAll(const PhoneJobSettings& settings, ConversionPort& port) {
         port.setConvertEnabled(true);
         return;
     }
+    int converted = 0;
     {
         ConversionWorkers workers(output, *width, *height);
         for (const std::string& path : files) {
@@ -124,8 +133,13 @@ void convertAll(const PhoneJobSettings& settings, ConversionPort& port) {
             port.showStatus("图片：" + fileName(path) + " 正在执行转换");
             workers.start(path);
         }
+        workers.wait();
+        converted = workers.converted();
     }
-    port.showStatus("图片已转换完毕！输出目录为：" + settings.outputFolder);
+    // What happened follows the completion text: pictures converted, and the files passed over or not converted.
+    const int skipped = static_cast<int>(files.size()) - converted;
+    port.showStatus("图片已转换完毕！输出目录为：" + settings.outputFolder + "（已转换 " + std::to_string(converted) +
+                    " 张，跳过 " + std::to_string(skipped) + " 张）");
     port.setConvertEnabled(true);
 }
 

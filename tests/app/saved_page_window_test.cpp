@@ -3,6 +3,8 @@
 #include "form_fixture.h"
 #include "window_port.h"
 
+#include <QAction>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QToolButton>
 #include <QTreeView>
@@ -35,16 +37,17 @@ protected:
 
 } // namespace
 
-TEST_F(SavedPageWindowTest, TheOpenButtonSitsBetweenTheAddressBoxAndTheExtractButton) {
+TEST_F(SavedPageWindowTest, TheAddressBoxHasAnOpenButtonAtItsRightEnd) {
     enterWorkPage();
-    const QRect box = form->TBURLEdit->geometry();
-    const QRect open = form->OpenPageSpeedButton->geometry();
-    EXPECT_EQ(open.top(), box.top());
-    EXPECT_EQ(open.height(), box.height());
-    EXPECT_GT(open.left(), box.right());
-    EXPECT_LT(open.right(), form->OKSpeedButton->geometry().left());
-    EXPECT_FALSE(form->OpenPageSpeedButton->icon().isNull());
-    EXPECT_FALSE(form->OpenPageSpeedButton->toolTip().isEmpty());
+    ASSERT_NE(form->OpenPageAction, nullptr);
+    EXPECT_TRUE(form->TBURLEdit->actions().contains(form->OpenPageAction));
+    EXPECT_FALSE(form->OpenPageAction->icon().isNull());
+    EXPECT_FALSE(form->OpenPageAction->toolTip().isEmpty());
+    auto buttons = form->TBURLEdit->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_TRUE(buttons.first()->isVisible());
+    EXPECT_GT(buttons.first()->geometry().left(), form->TBURLEdit->width() / 2);
+    EXPECT_LE(buttons.first()->geometry().right(), form->TBURLEdit->width());
 }
 
 TEST_F(SavedPageWindowTest, ADroppedPageFileFillsTheAddressBoxAndStartsNothing) {
