@@ -12,6 +12,9 @@ public:
     virtual ~DocumentSource() = default;
     // The document's text, decoded like the page; nothing when it cannot be had (any failure counts the same).
     virtual std::optional<std::string> fetch(const std::string& address) = 0;
+    // The document of the last successful fetch as today's layouts read it, when that differs from the decoded
+    // text (see ProductPage::layoutText); empty: the decoded text.
+    virtual std::string_view layoutText() const { return {}; }
     // The job is ending: let go of connections before the extract button comes back.
     virtual void release() {}
 };

@@ -47,7 +47,7 @@ ExtractionOutcome RunExtraction(const std::string& address, SiteCode site, Extra
     return GuardExtraction(recording, nullptr, [&] {
         recording.showStatus(std::string(kFetchingStatus));
         auto client = std::make_unique<HttpClient>(PageRequestProfile(), transport, &cookieJar);
-        std::string reply; // one reply buffer for the page; the document source keeps its own
+        std::string reply; // the page's bytes, which today's layouts may read; the document source keeps its own
         if (auto failure = client->get(address, reply)) {
             const std::string finalAddress = client->finalAddress();
             client.reset();
@@ -62,8 +62,7 @@ ExtractionOutcome RunExtraction(const std::string& address, SiteCode site, Extra
             return Kind::Failed;
         }
         const std::string page = DecodeText(reply, encoding);
-        reply = std::string();
-        ProductPage product{page, address, client->finalAddress(), site};
+        ProductPage product{page, address, client->finalAddress(), site, LayoutReading(reply, encoding)};
         HttpDocumentSource documents(std::move(client), encoding);
         return ExtractFromPage(product, recording, documents, helpAddress).kind;
     });

@@ -7,11 +7,11 @@ std::optional<std::string> HttpDocumentSource::fetch(const std::string& address)
         return std::nullopt;
     m_client->dropConnection();
     m_reply.clear();
+    m_layoutText = {};
     if (m_client->get(address, m_reply))
         return std::nullopt;
-    std::string text = DecodeText(m_reply, m_encoding);
-    m_reply.clear();
-    return text;
+    m_layoutText = LayoutReading(m_reply, m_encoding);
+    return DecodeText(m_reply, m_encoding);
 }
 
 } // namespace vorla

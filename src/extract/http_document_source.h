@@ -16,12 +16,14 @@ public:
         : m_client(std::move(client)), m_encoding(encoding) {}
 
     std::optional<std::string> fetch(const std::string& address) override;
+    std::string_view layoutText() const override { return m_layoutText; }
     void release() override { m_client.reset(); }
 
 private:
     std::unique_ptr<HttpClient> m_client;
     TextEncoding m_encoding;
-    std::string m_reply;
+    std::string m_reply; // the last reply's bytes, kept while layoutText reads them
+    std::string_view m_layoutText;
 };
 
 } // namespace vorla

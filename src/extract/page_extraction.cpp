@@ -4,6 +4,7 @@
 #include "description_address.h"
 #include "extraction_guard.h"
 #include "extraction_texts.h"
+#include "page_layout_reader.h"
 #include "recording_extraction_port.h"
 #include "refusal_markers.h"
 #include "rule_book.h"
@@ -22,7 +23,8 @@ public:
     PageExtraction(const ProductPage& page, RecordingExtractionPort& port, DocumentSource& documents,
                    std::string_view helpAddress)
         : m_page(page), m_port(port), m_documents(documents), m_helpAddress(helpAddress),
-          m_rules(RuleBook::forSite(page.site)) {}
+          m_rules(RuleBook::forSite(page.site)),
+          m_layouts(page.layoutText.empty() ? page.text : page.layoutText, page.site) {}
 
     Kind run();
 
@@ -31,11 +33,12 @@ private:
         return m_page.finalAddress.empty() ? std::string_view(m_page.address) : m_page.finalAddress;
     }
     bool mainAndColour() { return m_port.readOption(Option::MainAndColour); }
+    void listGallery();
     Kind listInPageDescription();
     Kind listSeparateDescription();
     bool listContainer(bool videoFirst);
     void listVideo();
-    Kind listDocument(const std::string& text);
+    Kind listDocument(const std::string& text, std::string_view layoutText);
     Kind descriptionUnavailable();
     Kind end(Kind kind) {
         m_documents.release();
@@ -52,6 +55,7 @@ private:
     DocumentSource& m_documents;
     std::string_view m_helpAddress;
     const SiteRules& m_rules;
+    PageLayoutReader m_layouts; // today's layouts, for what the site's rules find nothing for
 };
 
 Kind PageExtraction::run() {
@@ -62,8 +66,16 @@ Kind PageExtraction::run() {
         return Kind::Refused;
     }
     if (mainAndColour())
-        RuleBook::apply(m_port, m_page.text, m_rules.gallery, m_page.site);
+        listGallery();
     return m_rules.descriptionInPage ? listInPageDescription() : listSeparateDescription();
+}
+
+void PageExtraction::listGallery() {
+    RuleBook::apply(m_port, m_page.text, m_rules.gallery, m_page.site);
+    if (m_port.offered(PictureKind::MainPicture) == 0)
+        m_layouts.listPictures(m_port, LayoutSection::Gallery);
+    if (m_port.offered(PictureKind::ColourPicture) == 0)
+        m_layouts.listPictures(m_port, LayoutSection::Colour);
 }
 
 Kind PageExtraction::listInPageDescription() {
@@ -96,7 +108,9 @@ Kind PageExtraction::listSeparateDescription() {
         showCount();
         return end(Kind::Listed);
     }
-    const std::string address = FindDescriptionAddress(m_page.text, m_page.site, m_page.address);
+    std::string address = FindDescriptionAddress(m_page.text, m_page.site, m_page.address);
+    if (address.empty())
+        address = m_layouts.address(LayoutSection::DescriptionAddress);
     if (address.empty()) {
         // An anchor with nothing usable after it is an empty address; a page without the anchor names no
         // document at all, which the user learns as a description that cannot be had, without a request for an
@@ -112,23 +126,36 @@ Kind PageExtraction::listSeparateDescription() {
     std::optional<std::string> document = m_documents.fetch(address);
     if (!document)
         return descriptionUnavailable();
-    return listDocument(*document);
+    return listDocument(*document, m_documents.layoutText());
 }
 
+// The site's video marker first; today's layouts where the site has none or the page lacks it. The option is
+// read where the site's rule reads it, and for a layout only when the layout names a video.
 void PageExtraction::listVideo() {
-    if (m_rules.video.builder == VideoAddressBuilder::None || !mainAndColour())
-        return;
-    if (auto video = RuleBook::videoAddress(m_rules.video, m_page.text))
-        m_port.appendRow(PictureKind::ProductVideo, *video);
+    const bool siteRule = m_rules.video.builder != VideoAddressBuilder::None;
+    if (siteRule) {
+        if (!mainAndColour())
+            return;
+        if (auto video = RuleBook::videoAddress(m_rules.video, m_page.text)) {
+            m_port.appendRow(PictureKind::ProductVideo, *video);
+            return;
+        }
+    }
+    std::string video = m_layouts.address(LayoutSection::Video);
+    if (!video.empty() && (siteRule || mainAndColour()))
+        m_port.appendRow(PictureKind::ProductVideo, video);
 }
 
-Kind PageExtraction::listDocument(const std::string& text) {
+Kind PageExtraction::listDocument(const std::string& text, std::string_view layoutText) {
     if (!text.empty()) {
+        const int before = m_port.offered(PictureKind::DescriptionPicture);
         RuleBook::apply(m_port, RuleBook::prepare(text, m_rules.preparation), m_rules.documentDescription, m_page.site,
                         [this](RuleCondition condition) {
                             return condition == RuleCondition::BackgroundOption &&
                                    m_port.readOption(Option::Background);
                         });
+        if (m_port.offered(PictureKind::DescriptionPicture) == before)
+            m_layouts.listDescriptionPictures(m_port, layoutText.empty() ? std::string_view(text) : layoutText);
     }
     // An empty document ends with the count message too, so that the fetching text does not stay on the status
     // line after the job has ended.

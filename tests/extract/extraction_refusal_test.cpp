@@ -70,10 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RefusedCase{"taobao_login_redirect", kSiteTaobao, "https://item.taobao.com/item.htm?id=1", "login.html", 200,
                     "https://login.taobao.com/member/login.jhtml?redirectURL=item"},
-        RefusedCase{
-            "jd_risk_handler_redirect", kSiteJD, "https://item.jd.com/1.html", "login.html", 200,
-            // The test certificate names no host three levels below jd.com: the check page is reached over http.
-            "http://cfe.m.jd.com/privatedomain/risk_handler/03101900/?returnurl=x"},
+        RefusedCase{"jd_risk_handler_redirect", kSiteJD, "https://item.jd.com/1.html", "login.html", 200,
+                    "https://cfe.m.jd.com/privatedomain/risk_handler/03101900/?returnurl=x"},
         RefusedCase{"ebay_signin_redirect", kSiteEbay, "https://www.ebay.com/itm/1", "login.html", 200,
                     "https://signin.ebay.com/ws/eBayISAPI.dll?SignIn"},
         RefusedCase{"tmall_security_check", kSiteTmall, "https://detail.tmall.com/item.htm?id=2", "security_check.html",
