@@ -15,6 +15,7 @@
 #include "ui_bridge.h"
 #include "usage_request.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -249,6 +250,11 @@ void TMainForm::buildWorkPage() {
     TBURLEdit->setGeometry(82, 7, 344, 25);
     TBURLEdit->setMaxLength(std::numeric_limits<int>::max()); // a long clipboard address stays whole
     TBURLEdit->installEventFilter(this);
+    // The box's own button at its right end opens a page that the browser saved.
+    OpenPageAction = TBURLEdit->addAction(QIcon(":/icons/open-page.png"), QLineEdit::TrailingPosition);
+    OpenPageAction->setObjectName("OpenPageAction");
+    OpenPageAction->setToolTip(QString::fromUtf8("打开浏览器保存的网页文件，也可把它拖到地址栏或列表上"));
+    connect(OpenPageAction, &QAction::triggered, this, &TMainForm::OpenPageActionClick);
     OKSpeedButton = flatButton(TabSheet2, "extract", {}, {430, 6, 50, 28});
     OKSpeedButton->setObjectName("OKSpeedButton");
     OKSpeedButton->setText(QString::fromUtf8("提取"));
@@ -415,6 +421,7 @@ void TMainForm::buildPictureList() {
     PicListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     PicListView->setContextMenuPolicy(Qt::CustomContextMenu);
     PicListView->viewport()->installEventFilter(this);
+    PicListView->viewport()->setAcceptDrops(true); // a saved page file may be dropped on the list
 
     ListPopupMenu = new QMenu(this);
     ListPopupMenu->setObjectName("ListPopupMenu");
@@ -617,7 +624,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         return true;
     if (watched == qApp || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
         return QWidget::eventFilter(watched, event);
-    if (folderDrop(watched, event) || dragWindow(watched, event) || digitKeyFilter(watched, event))
+    if (folderDrop(watched, event) || pageDrop(watched, event) || dragWindow(watched, event) ||
+        digitKeyFilter(watched, event))
         return true;
     if (event->type() == QEvent::Enter && watched == TBURLEdit)
         TBURLEditMouseEnter();

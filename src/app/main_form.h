@@ -12,6 +12,7 @@
 
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +37,7 @@ namespace vorla {
 inline constexpr const char* kOpenAddressFailedText = "无法打开网址：";
 
 class CaptureController;
+class ExtractionPort;
 class TAboutForm;
 class UiBridge;
 
@@ -102,6 +104,10 @@ public:
     void SpeedButton3Click();
     void Label12Click();
     void HandleDroppedFolder(QObject* target, const QMimeData* data);
+    // A page file dropped on the address box or the list (or chosen with OpenPageAction) goes into the
+    // address box; nothing starts until "提取".
+    void HandleDroppedPage(const QMimeData* data);
+    void OpenPageActionClick();
     void SaveSettings();
 
     // Controls, named as the design names them.
@@ -149,9 +155,10 @@ public:
     QLabel* Label12 = nullptr;
     QTreeView* PicListView = nullptr;
     QMenu* ListPopupMenu = nullptr;
-    QAction* N1 = nullptr; // "复制网址"
-    QAction* N2 = nullptr; // "打开网址"
-    QAction* N3 = nullptr; // "删除网址"
+    QAction* N1 = nullptr;             // "复制网址"
+    QAction* N2 = nullptr;             // "打开网址"
+    QAction* N3 = nullptr;             // "删除网址"
+    QAction* OpenPageAction = nullptr; // the address box's button that opens a page saved by the browser
     TAboutForm* AboutForm = nullptr;
 
 protected:
@@ -181,6 +188,9 @@ private:
     bool applicationKey(QKeyEvent* key);
     bool dragWindow(QObject* watched, QEvent* event);
     bool folderDrop(QObject* watched, QEvent* event);
+    bool pageDrop(QObject* watched, QEvent* event);
+    void choosePage(const QString& file);
+    void startExtraction(std::function<void(ExtractionPort&, const TransportTemplate&, CookieJar&)> job);
     void setListHeight();
 
     FileLocations m_locations;

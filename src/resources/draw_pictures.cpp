@@ -242,6 +242,26 @@ void drawAll() {
         p.setBrush(QColor(0xF0, 0x8A, 0x24));
         p.drawRect(QRectF(5.5, 3, 5, 8));
     });
+    save("open-page.png", {16, 16}, [](QPainter& p) {
+        // A page with a folded corner and a globe: a web page kept as a file.
+        p.setPen(QPen(QColor(0x55, 0x62, 0x73), 1));
+        p.setBrush(Qt::white);
+        QPainterPath page;
+        page.moveTo(2.5, 1.5);
+        page.lineTo(8.5, 1.5);
+        page.lineTo(11.5, 4.5);
+        page.lineTo(11.5, 14.5);
+        page.lineTo(2.5, 14.5);
+        page.closeSubpath();
+        p.drawPath(page);
+        p.drawPolyline(QPolygonF({QPointF(8.5, 1.5), QPointF(8.5, 4.5), QPointF(11.5, 4.5)}));
+        p.setPen(QPen(kBlue, 1.1));
+        p.setBrush(QColor(0xE3, 0xF0, 0xFD));
+        p.drawEllipse(QPointF(10.5, 10.5), 4.5, 4.5);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(10.5, 10.5), 1.9, 4.5);
+        p.drawLine(QPointF(6, 10.5), QPointF(15, 10.5));
+    });
     save("combo-arrow.png", {9, 6}, [](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0x55, 0x62, 0x73));

@@ -12,6 +12,13 @@
 
 namespace vorla::test {
 
+std::vector<std::string> RowsOf(const PictureList& list) {
+    std::vector<std::string> rows;
+    for (const PictureRow& row : list.rows())
+        rows.push_back(std::to_string(static_cast<int>(row.kind)) + " " + row.address);
+    return rows;
+}
+
 void ExpectFixtureExtraction(const std::filesystem::path& dir) {
     SCOPED_TRACE(dir.filename().string());
     SiteFixture fixture = loadFixture(dir);
