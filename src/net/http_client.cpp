@@ -266,6 +266,8 @@ CURLcode HttpClient::Impl::performOnce(const std::string& address, std::string& 
 
 HttpFailure HttpClient::Impl::transportFailure(CURLcode code) const {
     HttpFailure failure{HttpFailure::Kind::Transport, 0, errorText.data()};
+    failure.transient = timedOut || code == CURLE_OPERATION_TIMEDOUT || code == CURLE_RECV_ERROR ||
+                        code == CURLE_SEND_ERROR || code == CURLE_GOT_NOTHING || code == CURLE_PARTIAL_FILE;
     if (timedOut) {
         failure.message =
             "Read timed out: no data for " + std::to_string(profile.readTimeout.count()) + " milliseconds";

@@ -21,6 +21,8 @@ struct HttpFailure {
     Kind kind = Kind::Transport;
     long status = 0;
     std::string message;
+    // A transport failure that may pass on its own: a time-out, or a connection reset or cut short mid-reply.
+    bool transient = false;
 };
 
 // What a GET gives: success (the reply is in the caller's body), or why it failed.
