@@ -62,8 +62,8 @@ bool mayShareOutputs(const std::string& a, const std::string& b) {
 // the list wins, whole.
 class ConversionWorkers {
 public:
-    ConversionWorkers(const PhoneOutput& output, int width, int height)
-        : m_output(output), m_width(width), m_height(height) {}
+    ConversionWorkers(const PhoneOutput& output, int width, int height, ConversionPort& port)
+        : m_output(output), m_width(width), m_height(height), m_port(port) {}
 
     void start(const std::string& path) {
         std::erase_if(m_running, [&](const Conversion& running) { return mayShareOutputs(running.path, path); });
@@ -77,6 +77,12 @@ public:
                              })});
     }
 
+    // Waits for the pictures in hand.
+    void finish() { m_running.clear(); }
+
+    // Pictures whose outputs could not be written; each was told on the status line.
+    int failedWrites() const { return m_failedWrites.load(); }
+
 private:
     struct Conversion {
         std::string path;
@@ -84,18 +90,32 @@ private:
         std::jthread thread; // joined when the entry goes
     };
 
-    void convertOne(const std::string& path) const {
+    void convertOne(const std::string& path) {
         const ImagingThreadGuard guard;
         try {
-            ConvertPhonePicture(path, m_width, m_height, m_output);
+            ConvertPhonePicture(path, m_width, m_height, m_output, m_budget);
+        } catch (const PhoneWriteError& error) {
+            ++m_failedWrites;
+            tell("图片：" + fileName(path) + " 正在执行转换，写入失败：" + error.what());
         } catch (...) {
             // A file that cannot be converted is passed over silently; strips already written stay.
+        }
+    }
+
+    void tell(const std::string& text) const {
+        try {
+            m_port.showStatus(text);
+        } catch (const PortClosed&) {
+            // The job's thread learns it at its next text.
         }
     }
 
     const PhoneOutput& m_output;
     const int m_width;
     const int m_height;
+    ConversionPort& m_port;
+    MemoryBudget m_budget{kPhonePictureMemoryLimit}; // shared by the pictures in hand
+    std::atomic<int> m_failedWrites{0};
     std::counting_semaphore<2> m_free{2};
     std::vector<Conversion> m_running; // declared last: its threads are joined before the rest goes
 };
@@ -115,8 +135,9 @@ void convertAll(const PhoneJobSettings& settings, ConversionPort& port) {
         port.setConvertEnabled(true);
         return;
     }
+    int failedWrites = 0;
     {
-        ConversionWorkers workers(output, *width, *height);
+        ConversionWorkers workers(output, *width, *height, port);
         for (const std::string& path : files) {
             if (!fileExists(path) || isPhonePicture(path) || isLeftOut(settings, path)) {
                 continue;
@@ -124,8 +145,14 @@ void convertAll(const PhoneJobSettings& settings, ConversionPort& port) {
             port.showStatus("图片：" + fileName(path) + " 正在执行转换");
             workers.start(path);
         }
+        workers.finish();
+        failedWrites = workers.failedWrites();
     }
-    port.showStatus("图片已转换完毕！输出目录为：" + settings.outputFolder);
+    std::string completion = "图片已转换完毕！输出目录为：" + settings.outputFolder;
+    if (failedWrites > 0) {
+        completion += "，" + std::to_string(failedWrites) + " 张图片写入失败";
+    }
+    port.showStatus(completion);
     port.setConvertEnabled(true);
 }
 
