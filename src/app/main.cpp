@@ -38,7 +38,6 @@ int run(int argc, char** argv) {
         QMessageBox::warning(nullptr, "Vorla", QString::fromUtf8("无法应用界面样式 \"Light\"。"));
     std::string programFolder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toStdString() + "/";
     vorla::TMainForm form(programFolder);
-    app.setApplicationDisplayName(form.windowTitle());
     if (guard.isFirst()) {
         QObject::connect(&guard, &vorla::SingleInstance::activationRequested, &form, &vorla::TMainForm::bringToFront);
         form.show();

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
@@ -29,6 +30,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -41,6 +44,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <limits>
 
 namespace vorla {
 
@@ -104,6 +108,21 @@ QString helpTooltip() {
     return html + "</table>";
 }
 
+// At most 4 characters may be typed or pasted; a text the program puts in (a stored value) is shown whole, since
+// a validator does not judge setText.
+QValidator* typedLengthLimit(QObject* parent) {
+    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("(?s).{0,4}")), parent);
+}
+
+// The locale's long time format without its time zone ("t"), which the status line does not show.
+QString longTimeFormat(const QLocale& locale) {
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b\\s*$")));
+    format.remove(QRegularExpression(QStringLiteral("^\\s*\\bt+\\b\\s*")));
+    format.replace(QRegularExpression(QStringLiteral("\\s+\\bt+\\b")), QString());
+    return format;
+}
+
 // Rounds halves to the even neighbour.
 int roundHalfEven(double value) {
     return static_cast<int>(std::nearbyint(value));
@@ -148,6 +167,7 @@ TMainForm::TMainForm(std::string programFolder, QWidget* parent)
     SnapPanel->setObjectName("SnapPanel");
     wireJobs();
     Dovrik(QString::fromUtf8("欢迎您的使用！"));
+    LoginButton->setFocus(); // not the capture button, which Space would press
     m_built = true;
     qApp->installEventFilter(this);
 }
@@ -192,7 +212,7 @@ void TMainForm::buildStartPage() {
     SpeedButton11->setObjectName("SpeedButton11");
     SpeedButton11->setText(QString::fromUtf8("关于程序"));
     SpeedButton11->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    connect(SpeedButton11, &QToolButton::clicked, this, [this] { AboutForm->exec(); });
+    connect(SpeedButton11, &QToolButton::clicked, this, &TMainForm::SpeedButton11Click);
     SpeedButton12 = flatButton(TabSheet1, "update", {}, {kClientWidth - 94, 8, 86, 26});
     SpeedButton12->setObjectName("SpeedButton12");
     SpeedButton12->setText(QString::fromUtf8("程序更新"));
@@ -225,6 +245,7 @@ void TMainForm::buildWorkPage() {
     TBURLEdit = new QLineEdit(TabSheet2);
     TBURLEdit->setObjectName("TBURLEdit");
     TBURLEdit->setGeometry(82, 7, 344, 25);
+    TBURLEdit->setMaxLength(std::numeric_limits<int>::max()); // a long clipboard address stays whole
     TBURLEdit->installEventFilter(this);
     OKSpeedButton = flatButton(TabSheet2, "extract", {}, {430, 6, 50, 28});
     OKSpeedButton->setObjectName("OKSpeedButton");
@@ -272,9 +293,18 @@ void TMainForm::buildConfigPanel() {
     ImageSaveDir->setGeometry(82, 30, 464, 25);
     ImageSaveDir->setToolTip(QString::fromUtf8("可自定义[支持文件夹拖拽] 程序将在该目录下自动创建DPicture文件夹"));
     ImageSaveDir->lineEdit()->installEventFilter(this);
+    // The input folder follows every change the user makes: typing, picking an entry, and the completion of a
+    // typed start. The completer reports its completion before the box takes it, so the rule reads the box's
+    // text once the box has it.
     connect(ImageSaveDir->lineEdit(), &QLineEdit::textEdited, this, &TMainForm::ImageSaveDirChange);
     connect(ImageSaveDir, &QComboBox::activated, this,
             [this](int index) { ImageSaveDirChange(ImageSaveDir->itemText(index)); });
+    const auto completed = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { ImageSaveDirChange(ImageSaveDir->currentText()); }, Qt::QueuedConnection);
+    };
+    connect(ImageSaveDir->completer(), qOverload<const QString&>(&QCompleter::highlighted), this, completed);
+    connect(ImageSaveDir->completer(), qOverload<const QString&>(&QCompleter::activated), this, completed);
     SpeedButton7 = flatButton(ConfigPanel, "folder", QString::fromUtf8("更换文件夹"), {554, 30, 24, 24});
     SpeedButton7->setObjectName("SpeedButton7");
     connect(SpeedButton7, &QToolButton::clicked, this, &TMainForm::SpeedButton7Click);
@@ -306,13 +336,13 @@ void TMainForm::buildConversionGroup() {
     PhoneWComboBox->setEditable(true);
     PhoneWComboBox->setInsertPolicy(QComboBox::NoInsert);
     PhoneWComboBox->addItems({"480", "620", "750", "800"});
-    PhoneWComboBox->lineEdit()->setMaxLength(4);
+    PhoneWComboBox->lineEdit()->setValidator(typedLengthLimit(PhoneWComboBox));
     PhoneWComboBox->setGeometry(82, 70, 72, 24);
     PhoneWComboBox->setToolTip(QString::fromUtf8("可自定义[最大 2000px]"));
     label(group, QString::fromUtf8("宽度："), {0, 0})->move(82 - 4 - 36, 73);
     PicHeightEdit = labeledEdit(group, "PicHeightEdit", QString::fromUtf8("高度："), {206, 70, 60, 24},
                                 QString::fromUtf8("可自定义[缩放后超过此高度的图片将会被自动裁剪]"));
-    PicHeightEdit->setMaxLength(4);
+    PicHeightEdit->setValidator(typedLengthLimit(PicHeightEdit));
     ENCODERComboBox = new QComboBox(group);
     ENCODERComboBox->setObjectName("ENCODERComboBox");
     ENCODERComboBox->addItems({".jpg", ".tif", ".gif", ".png"});
@@ -376,7 +406,7 @@ void TMainForm::buildPictureList() {
     header->setMinimumSectionSize(40);
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(true);
-    PicListView->setColumnWidth(0, 58); // room for the kind icon and a four-digit number
+    PicListView->setColumnWidth(0, 45);
     PicListView->setColumnWidth(1, 510);
     PicListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     PicListView->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -407,7 +437,7 @@ void TMainForm::Dovrik(const QString& text) {
     QLocale locale = QLocale::system();
     QDateTime now = QDateTime::currentDateTime();
     line = " " + line + "   @" + locale.toString(now.date(), QLocale::ShortFormat) + " " +
-           locale.toString(now.time(), QLocale::LongFormat);
+           locale.toString(now.time(), longTimeFormat(locale));
     if (QThread::currentThread() == thread())
         showDovrik(line);
     else
@@ -446,6 +476,7 @@ void TMainForm::LoginButtonClick() {
         return; // it has told the user; the start page stays
     SendUsageRequest(m_transport);
     MainPageControl->setCurrentIndex(1);
+    TBURLEdit->setFocus();
     // The two entries replace the list; the box keeps its text, and no change rule fires for it.
     const QString text = ImageSaveDir->currentText();
     const QSignalBlocker quiet(ImageSaveDir);
@@ -455,14 +486,16 @@ void TMainForm::LoginButtonClick() {
 }
 
 void TMainForm::setListHeight() {
-    int height = TabSheet2->height() - ConfigPanel->y() - (ConfigPanel->isVisible() ? ConfigPanel->height() : 0);
+    int height = TabSheet2->height() - ConfigPanel->y() - (m_panelShown ? ConfigPanel->height() : 0);
     PicListView->setGeometry(0, TabSheet2->height() - height, TabSheet2->width(), height);
 }
 
 void TMainForm::SpeedButton3Click() {
     if (MainPageControl->currentIndex() != 1)
         return;
-    ConfigPanel->setVisible(!ConfigPanel->isVisible());
+    // The window's own flag: isVisible() is false while capture mode hides the pages.
+    m_panelShown = !m_panelShown;
+    ConfigPanel->setVisible(m_panelShown);
     setListHeight();
 }
 
@@ -514,7 +547,7 @@ void TMainForm::ImageSaveDirChange(const QString& text) {
 }
 
 void TMainForm::chooseFolder(QLineEdit* box) {
-    QString folder = QFileDialog::getExistingDirectory(this, QString::fromUtf8("请选择一个文件夹"));
+    QString folder = QFileDialog::getExistingDirectory(this, QString::fromUtf8("请选择一个文件夹"), QDir::rootPath());
     if (!folder.isEmpty())
         box->setText(QDir::toNativeSeparators(folder));
 }
@@ -525,7 +558,7 @@ void TMainForm::openFolder(const QString& folder) {
 }
 
 void TMainForm::SpeedButton7Click() {
-    QString folder = QFileDialog::getExistingDirectory(this, QString::fromUtf8("请选择一个文件夹"));
+    QString folder = QFileDialog::getExistingDirectory(this, QString::fromUtf8("请选择一个文件夹"), QDir::rootPath());
     if (folder.isEmpty())
         return;
     folder = QDir::toNativeSeparators(folder);
@@ -537,6 +570,13 @@ void TMainForm::SpeedButton8Click() {
     QString folder = ImageSaveDir->currentText();
     QString pictures = fromStd(toStd(folder) + kPathSeparator + "DPicture");
     openFolder(QFileInfo(pictures).isDir() ? pictures : folder);
+}
+
+void TMainForm::SpeedButton11Click() {
+    // Centred on the desktop, not on the main window.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        AboutForm->move(screen->availableGeometry().center() - AboutForm->rect().center());
+    AboutForm->exec();
 }
 
 void TMainForm::SpeedButton12Click() {
@@ -584,7 +624,14 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     }
-    if (event->type() == QEvent::MouseButtonRelease && watched == Label12) {
+    // A double click below the rows opens the selected row, as one on the row itself does.
+    if (event->type() == QEvent::MouseButtonDblClick && watched == PicListView->viewport() &&
+        !PicListView->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid() && selectedRow() >= 0) {
+        N2Click();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched == Label12 &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         Label12Click();
         return true;
     }

@@ -30,6 +30,9 @@ class QTreeView;
 
 namespace vorla {
 
+// Status text when the desktop cannot open an address; the address follows it.
+inline constexpr const char* kOpenAddressFailedText = "无法打开网址：";
+
 class CaptureController;
 class TAboutForm;
 class UiBridge;
@@ -164,6 +167,7 @@ private:
     void PhoneWComboBoxChange(int chosenEntry);
     bool digitKeyFilter(QObject* watched, QEvent* event);
     void SpeedButton7Click();
+    void SpeedButton11Click();
     void SpeedButton8Click();
     void SpeedButton12Click();
     void ImageSaveDirChange(const QString& text);
@@ -181,6 +185,7 @@ private:
     std::shared_ptr<CookieJar> m_cookieJar; // shared with running extractions, which may outlive the window
     CaptureController* m_capture = nullptr;
     bool m_writesSettings = true;
+    bool m_panelShown = false; // the settings panel's state, whatever capture mode does to the pages
     int m_siteCode = 0;
     QPoint m_pressPoint;
     QObject* m_pressed = nullptr;

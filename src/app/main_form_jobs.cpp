@@ -33,6 +33,11 @@ namespace vorla {
 
 void TMainForm::wireJobs() {
     connect(OKSpeedButton, &QToolButton::clicked, this, &TMainForm::OKSpeedButtonClick);
+    // Enter in the address box extracts, as the button does while it is enabled.
+    connect(TBURLEdit, &QLineEdit::returnPressed, this, [this] {
+        if (OKSpeedButton->isEnabled())
+            OKSpeedButtonClick();
+    });
     connect(DownSpeedButton, &QToolButton::clicked, this, &TMainForm::DownSpeedButtonClick);
     connect(PhoneSpeedButton, &QToolButton::clicked, this, &TMainForm::PhoneSpeedButtonClick);
     connect(N1, &QAction::triggered, this, &TMainForm::N1Click);
@@ -55,8 +60,12 @@ void TMainForm::showMessage(const std::string& text) {
     QMessageBox::information(this, QString::fromUtf8("提示"), shown);
 }
 
+// Addresses from pages hold blanks, "|", braces and lone "%" signs that a strict reading would refuse: they are
+// read tolerantly (and so sent escaped). When the desktop cannot open one, the status line says so.
 void TMainForm::openAddress(const std::string& address) {
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(address), QUrl::StrictMode));
+    const QUrl url(QString::fromStdString(address), QUrl::TolerantMode);
+    if (!url.isValid() || !QDesktopServices::openUrl(url))
+        Dovrik(QString::fromUtf8(kOpenAddressFailedText) + QString::fromStdString(address));
 }
 
 void TMainForm::setClipboardText(const std::string& text) {

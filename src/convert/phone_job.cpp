@@ -76,6 +76,9 @@ public:
     ConversionWorkers(const ConversionWorkers&) = delete;
     ConversionWorkers& operator=(const ConversionWorkers&) = delete;
 
+    // Pictures converted whole so far, once every conversion has ended.
+    int converted() const { return m_converted.load(); }
+
     // Returns once a worker has taken the picture.
     void start(const std::string& path) {
         std::unique_lock lock(m_mutex);
@@ -129,6 +132,7 @@ private:
     void convertOne(const std::string& path) {
         try {
             ConvertPhonePicture(path, m_width, m_height, m_output, m_budget);
+            ++m_converted;
         } catch (const PhoneWriteError& error) {
             ++m_failedWrites;
             tell("图片：" + fileName(path) + " 正在执行转换，写入失败：" + error.what());
@@ -151,6 +155,7 @@ private:
     ConversionPort& m_port;
     MemoryBudget m_budget{kPhonePictureMemoryLimit}; // shared by the pictures in hand
     std::atomic<int> m_failedWrites{0};
+    std::atomic<int> m_converted{0};
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::optional<std::string> m_next; // handed over, not yet taken by a worker
@@ -174,6 +179,7 @@ void convertAll(const PhoneJobSettings& settings, ConversionPort& port) {
         port.setConvertEnabled(true);
         return;
     }
+    int converted = 0;
     int failedWrites = 0;
     {
         ConversionWorkers workers(output, *width, *height, port);
@@ -185,13 +191,17 @@ void convertAll(const PhoneJobSettings& settings, ConversionPort& port) {
             workers.start(path);
         }
         workers.finish();
+        converted = workers.converted();
         failedWrites = workers.failedWrites();
     }
-    std::string completion = "图片已转换完毕！输出目录为：" + settings.outputFolder;
+    // What happened follows the completion text: pictures converted, the files passed over or not converted,
+    // and among those the pictures whose outputs could not be written.
+    const int skipped = static_cast<int>(files.size()) - converted;
+    std::string counts = "（已转换 " + std::to_string(converted) + " 张，跳过 " + std::to_string(skipped) + " 张";
     if (failedWrites > 0) {
-        completion += "，" + std::to_string(failedWrites) + " 张图片写入失败";
+        counts += "，写入失败 " + std::to_string(failedWrites) + " 张";
     }
-    port.showStatus(completion);
+    port.showStatus("图片已转换完毕！输出目录为：" + settings.outputFolder + counts + "）");
     port.setConvertEnabled(true);
 }
 

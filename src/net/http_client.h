@@ -14,7 +14,7 @@ namespace vorla {
 
 // Why a GET failed: an HTTP error reply (status not 2xx after the redirects the profile follows; message holds
 // the reply's body as the bytes that arrived, for the caller to decode as it decodes pages) or a transport error
-// (message holds libcurl's text; also a read time-out and a 16th redirect in a row).
+// (message holds libcurl's text; also a read time-out). A 16th redirect in a row is an HTTP error of that reply.
 struct HttpFailure {
     enum class Kind { Http, Transport };
     Kind kind = Kind::Transport;

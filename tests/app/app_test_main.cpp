@@ -1,3 +1,5 @@
+#include "light_style.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -5,15 +7,17 @@
 #include <cstring>
 #include <memory>
 
-// Window tests share one application object on the offscreen platform. Listing the tests needs none, so the
-// build can discover them without a display.
+// Window tests share one application object on the offscreen platform, with the "Light" style as the program
+// has it. Listing the tests needs none, so the build can discover them without a display.
 int main(int argc, char** argv) {
     bool listing = false;
     for (int i = 1; i < argc; ++i)
         listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
     std::unique_ptr<QApplication> app;
-    if (!listing)
+    if (!listing) {
         app = std::make_unique<QApplication>(argc, argv);
+        vorla::applyLightStyle(*app);
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

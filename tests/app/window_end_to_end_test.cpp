@@ -92,7 +92,8 @@ TEST_F(FormTest, ExtractDownloadAndConvertThroughTheWindow) {
     form->NoSkuCheckBox->setChecked(true);
     form->PhoneSpeedButtonClick();
     ASSERT_TRUE(waitUntil([&] { return form->PhoneSpeedButton->isEnabled(); }));
-    EXPECT_EQ(statusMessage(), "图片已转换完毕！输出目录为：" + program.path() + "/DPicture");
+    EXPECT_EQ(statusMessage(),
+              "图片已转换完毕！输出目录为：" + program.path() + "/DPicture" + "（已转换 4 张，跳过 3 张）");
     EXPECT_TRUE(std::filesystem::exists(program.sub("DPicture/Phone_4-1.jpg"))); // 60 x 150 in strips of 100
     EXPECT_TRUE(std::filesystem::exists(program.sub("DPicture/Phone_4-2.jpg")));
     EXPECT_FALSE(std::filesystem::exists(program.sub("DPicture/Phone_1-主图-1.jpg"))) << "main pictures left out";

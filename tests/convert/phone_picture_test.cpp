@@ -213,6 +213,41 @@ TEST(ConvertPhonePicture, StripsAreCutFromOneScaledPicture) {
     }
 }
 
+// At a scale other than 1 the strips joined again are exactly the picture converted whole: one scaled picture is
+// cut, so no seam differs from its neighbourhood.
+TEST(ConvertPhonePicture, StripsJoinWithoutSeamsAtAnyScale) {
+    TempFolder in, cut, whole;
+    writePicture(gradient(300, 2000), in.file("g.png"));
+    ConvertPhonePicture(in.file("g.png"), 480, 960, outputTo(cut, PhoneFormat::Png, ".png"));
+    ConvertPhonePicture(in.file("g.png"), 480, 100000, outputTo(whole, PhoneFormat::Png, ".png"));
+    const VImage reference = readPicture(whole.file("Phone_g.png"));
+    ASSERT_EQ(reference.height(), PhoneScaledHeight(300, 2000, 480));
+    std::vector<VImage> strips;
+    for (int strip = 1; strip <= 4; ++strip) {
+        strips.push_back(readPicture(cut.file("Phone_g-" + std::to_string(strip) + ".png")));
+    }
+    EXPECT_EQ(filesIn(cut.path()).size(), 4u);
+    VImage joined = strips[0];
+    for (std::size_t strip = 1; strip < strips.size(); ++strip) {
+        joined = joined.join(strips[strip], VIPS_DIRECTION_VERTICAL);
+    }
+    ASSERT_EQ(joined.width(), reference.width());
+    ASSERT_EQ(joined.height(), reference.height());
+    EXPECT_EQ((joined - reference).abs().max(), 0.0);
+}
+
+// Shrinking alternating black and white columns must average them (a filter), not pick every other one.
+TEST(ConvertPhonePicture, ShrinkingFiltersFineDetailToItsAverage) {
+    TempFolder in, out;
+    const VImage columns = (VImage::xyz(1000, 100)[0].remainder_const({2}) * 255).cast(VIPS_FORMAT_UCHAR);
+    writePicture(VImage::bandjoin(std::vector<VImage>{columns, columns, columns}), in.file("stripes.png"));
+    ConvertPhonePicture(in.file("stripes.png"), 480, 10000, outputTo(out, PhoneFormat::Png, ".png"));
+    const VImage written = readPicture(out.file("Phone_stripes.png"));
+    ASSERT_EQ(written.width(), 480);
+    EXPECT_NEAR(written.avg(), 127.5, 10.0);
+    EXPECT_LT(written.deviate(), 10.0);
+}
+
 TEST(ConvertPhonePicture, EachFormatIsWrittenAndReadsBack) {
     struct Case {
         PhoneFormat format;
