@@ -1,5 +1,6 @@
 // Start-up and shutdown of the program: libraries first, then the single-instance guard, the "Light" style,
 // the main window (which reads the settings) and the about box, then the event loop; the reverse at the end.
+#include "imaging.h"
 #include "light_style.h"
 #include "main_form.h"
 #include "single_instance.h"
@@ -21,7 +22,7 @@ namespace {
 struct Libraries {
     explicit Libraries(const char* program) {
         curl_global_init(CURL_GLOBAL_DEFAULT);
-        if (VIPS_INIT(program))
+        if (!vorla::initImaging(program))
             std::fprintf(stderr, "vorla: libvips did not start\n");
     }
     ~Libraries() {

@@ -3,8 +3,9 @@
 namespace vorla {
 
 // Starts the imaging library once per process, before any thread uses it (the program's main, the test
-// environment). Returns false when it cannot start. Operation caching is switched off: a picture file that
-// changes between two conversions must be read afresh.
+// environment, the benchmarks). Returns false when it cannot start. Operation caching is switched off: a
+// picture file that changes between two conversions must be read afresh. The allocator's arenas are bounded
+// here too, before any thread starts, so that everything run in this process sees the same setting.
 bool initImaging(const char* programPath);
 
 // Frees the imaging library's per-thread state when a worker thread that used it ends.
