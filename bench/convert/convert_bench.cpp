@@ -110,15 +110,20 @@ void runVorla(const fs::path& set, const fs::path& out) {
 }
 
 // The least any converter must do: decode every source row as it streams by, keep none of them, and encode
-// outputs of the same sizes; here the output area is taken from every n-th row and the left columns of the
-// source, so no pixel is resampled. Two threads share the files, as the job's two workers do.
+// outputs of the same sizes. Here the output area is every n-th row (n rounded up, so the last rows are
+// decoded too) of the left columns, its missing bottom rows black: no pixel is resampled.
+// Two threads share the files, as the job's two workers do.
 void floorOne(const std::string& file, const fs::path& out) {
     const vorla::ImagingThreadGuard guard;
     VImage source = VImage::new_from_file(file.c_str(), VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
-    const int height = static_cast<int>(vorla::PhoneScaledHeight(source.width(), source.height(), kWidth));
-    const int rowStep = std::max(1, source.height() / std::max(1, height));
+    const int height = std::max(1, static_cast<int>(vorla::PhoneScaledHeight(source.width(), source.height(), kWidth)));
+    const int rowStep = (source.height() + height - 1) / height;
     VImage area = source.subsample(1, rowStep);
-    area = area.crop(0, 0, std::min(kWidth, area.width()), std::min(height, area.height()));
+    const int width = std::min(kWidth, area.width());
+    area = area.crop(0, 0, width, std::min(height, area.height()));
+    if (area.height() < height) {
+        area = area.embed(0, 0, width, height); // black: the stream never goes back up
+    }
     const std::string base = (out / ("Phone_" + vorla::FileBaseName(file))).string();
     const auto save = [](const VImage& image, const std::string& path) {
         image.jpegsave(path.c_str(), VImage::option()->set("Q", kQuality)->set("strip", true));
