@@ -6,6 +6,7 @@
 // Wall and processor time are both shown, each the median of interleaved rounds with its range: on a busy
 // machine the processor-time ratios are the steadier ones.
 // Also printed: the peak memory of this process after its first Vorla run and of the largest ImageMagick process.
+#include "http_library.h"
 #include "imaging.h"
 #include "phone_job.h"
 #include "phone_picture.h"
@@ -181,7 +182,8 @@ double peakMegabytes(int who) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || !vorla::initImaging(argv[0])) {
+    // Started as the program starts them, allocator settings included.
+    if (argc != 3 || !vorla::initHttp() || !vorla::initImaging(argv[0])) {
         std::fprintf(stderr, "usage: convert_bench REFERENCE_SET WORK_FOLDER\n");
         return 2;
     }
@@ -221,5 +223,6 @@ int main(int argc, char** argv) {
     printRatio("processor", vorla.cpu, floor.cpu, 1.10);
     std::printf("peak memory: Vorla process %.0f MB, largest ImageMagick process %.0f MB\n", vorlaPeak,
                 peakMegabytes(RUSAGE_CHILDREN));
+    vorla::shutdownImaging();
     return 0;
 }

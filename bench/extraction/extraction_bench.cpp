@@ -2,6 +2,8 @@
 // its description document, both from the local test servers, against a plain libcurl fetch of the same two
 // documents with a fresh handle. Prints the best of several runs of each and their ratio.
 #include "extraction_job.h"
+#include "http_library.h"
+#include "imaging.h"
 #include "test_server.h"
 #include "test_transport.h"
 
@@ -117,8 +119,12 @@ double runCurl(const TransportTemplate& transport, std::size_t& bytes) {
 
 } // namespace
 
-int main() {
-    initialiseCurlOnce();
+int main(int, char** argv) {
+    // Started as the program starts them, allocator settings included.
+    if (!initHttp() || !initImaging(argv[0])) {
+        std::cerr << "libcurl did not start\n";
+        return 1;
+    }
     TestServer https(TestServer::Scheme::Https);
     TestServer http(TestServer::Scheme::Http);
     https.serveBytes("/item.htm", productPage(), "text/html; charset=gbk");
@@ -141,5 +147,6 @@ int main() {
         std::cerr << error.what() << "\n";
         return 1;
     }
+    shutdownHttp();
     return 0;
 }

@@ -6,6 +6,7 @@
 // run starts with cold caches, so that the small page is not read from a cache that the large one cannot fit.
 // The heap keeps what a run frees for the next run, as a long-running window does; without that, the first
 // touch of fresh pages (slow on a virtual machine) would be timed for the large page only.
+#include "http_library.h"
 #include "imaging.h"
 #include "site_code.h"
 #include "token_scanner.h"
@@ -88,7 +89,7 @@ int findPass(std::string_view page) {
 
 int main(int, char** argv) {
     // The program's own start-up, allocator settings included, and nothing more.
-    if (!vorla::initImaging(argv[0])) {
+    if (!vorla::initHttp() || !vorla::initImaging(argv[0])) {
         return 2;
     }
     std::string small = syntheticPage(1 << 20);

@@ -1,33 +1,32 @@
 // Start-up and shutdown of the program: libraries first, then the single-instance guard, the "Light" style,
 // the main window (which reads the settings) and the about box, then the event loop; the reverse at the end.
+#include "http_library.h"
 #include "imaging.h"
+#include "job_threads.h"
 #include "light_style.h"
 #include "main_form.h"
 #include "single_instance.h"
-#include "window_port.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
-
-#include <curl/curl.h>
-#include <vips/vips8>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-// libcurl and libvips live from the first line to the last.
+// The HTTP and imaging libraries live from the first line to the last.
 struct Libraries {
     explicit Libraries(const char* program) {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
+        if (!vorla::initHttp())
+            std::fprintf(stderr, "vorla: libcurl did not start\n");
         if (!vorla::initImaging(program))
             std::fprintf(stderr, "vorla: libvips did not start\n");
     }
     ~Libraries() {
-        vips_shutdown();
-        curl_global_cleanup();
+        vorla::shutdownImaging();
+        vorla::shutdownHttp();
     }
 };
 
@@ -59,7 +58,7 @@ int main(int argc, char** argv) {
         Libraries libraries(argv[0]);
         result = run(argc, argv);
         // Jobs end at their next step once the window is gone; the pictures in hand are written whole first.
-        if (!vorla::WindowPort::waitNoneAlive(std::chrono::seconds(10))) {
+        if (!vorla::waitForJobThreads(std::chrono::seconds(10))) {
             // A job still works with the libraries: end here without shutting them down under it.
             std::fflush(nullptr);
             std::_Exit(result);

@@ -6,7 +6,10 @@
 #include "capture_controller.h"
 #include "desktop_folder.h"
 #include "download_folder.h"
+#include "job_threads.h"
 #include "light_style.h"
+#include "phone_panel.h"
+#include "settings_table.h"
 #include "snap_panel.h"
 #include "ui_bridge.h"
 #include "usage_request.h"
@@ -283,7 +286,7 @@ void TMainForm::buildConfigPanel() {
     DownLstCheckBox = checkBox(ConfigPanel, "DownLstCheckBox", QString::fromUtf8("下载完后自动打开文件夹"), {217, 4});
     SnapLabeledEdit = labeledEdit(ConfigPanel, "SnapLabeledEdit", QString::fromUtf8("屏幕截图宽度："), {492, 1, 49, 23},
                                   QString::fromUtf8("可自定义[不能超过屏幕工作区域高宽度]"));
-    SnapLabeledEdit->setText("710");
+    SnapLabeledEdit->setText(fromStd(settingRow(&Settings::snap).defaultText));
 
     Label11 = label(ConfigPanel, QString::fromUtf8("下载保存到："), {4, 34}, "Label11");
     ImageSaveDir = new QComboBox(ConfigPanel);
@@ -335,7 +338,8 @@ void TMainForm::buildConversionGroup() {
     PhoneWComboBox->setObjectName("PhoneWComboBox");
     PhoneWComboBox->setEditable(true);
     PhoneWComboBox->setInsertPolicy(QComboBox::NoInsert);
-    PhoneWComboBox->addItems({"480", "620", "750", "800"});
+    for (const char* entry : kPhoneWidthEntries)
+        PhoneWComboBox->addItem(entry);
     PhoneWComboBox->lineEdit()->setValidator(typedLengthLimit(PhoneWComboBox));
     PhoneWComboBox->setGeometry(82, 70, 72, 24);
     PhoneWComboBox->setToolTip(QString::fromUtf8("可自定义[最大 2000px]"));
@@ -345,7 +349,8 @@ void TMainForm::buildConversionGroup() {
     PicHeightEdit->setValidator(typedLengthLimit(PicHeightEdit));
     ENCODERComboBox = new QComboBox(group);
     ENCODERComboBox->setObjectName("ENCODERComboBox");
-    ENCODERComboBox->addItems({".jpg", ".tif", ".gif", ".png"});
+    for (const char* entry : kPhoneEncoderEntries)
+        ENCODERComboBox->addItem(entry);
     ENCODERComboBox->setGeometry(350, 70, 70, 24);
     label(group, QString::fromUtf8("强制编码："), {0, 0})->move(350 - 4 - 60, 73);
     Label12 = label(group, QString::fromUtf8("[恢复默认]"), {0, 0}, "Label12");
@@ -355,13 +360,13 @@ void TMainForm::buildConversionGroup() {
 
     ImageTrackBar = new QSlider(Qt::Horizontal, group);
     ImageTrackBar->setObjectName("ImageTrackBar");
-    ImageTrackBar->setRange(0, 100);
+    ImageTrackBar->setRange(0, kPhoneMaxQuality);
     ImageTrackBar->setSingleStep(1);
-    ImageTrackBar->setValue(90);
+    ImageTrackBar->setValue(kPhoneDefaultQuality);
     ImageTrackBar->setGeometry(82, 104, 186, 22);
     ImageTrackBar->setToolTip(QString::fromUtf8("该选项仅生成为JPG图像时有效"));
     label(group, QString::fromUtf8("质量："), {0, 0})->move(82 - 4 - 36, 106);
-    auto* quality = label(group, "90", {274, 106});
+    auto* quality = label(group, QString::number(kPhoneDefaultQuality), {274, 106});
     quality->setFixedWidth(28);
     connect(ImageTrackBar, &QSlider::valueChanged, quality, [quality](int value) { quality->setNum(value); });
     NoSkuCheckBox = checkBox(group, "NoSkuCheckBox", QString::fromUtf8("不转换主图颜色图"), {316, 106},
@@ -474,7 +479,8 @@ void TMainForm::SnapScreen(int left, int top, int right, int bottom) {
 void TMainForm::LoginButtonClick() {
     if (CheckFiles(*this, m_tlsAvailable()))
         return; // it has told the user; the start page stays
-    SendUsageRequest(m_transport);
+    if (!m_usageAddress.empty())
+        startJobThread([transport = m_transport, address = m_usageAddress] { SendUsageRequest(transport, address); });
     MainPageControl->setCurrentIndex(1);
     TBURLEdit->setFocus();
     // The two entries replace the list; the box keeps its text, and no change rule fires for it.
@@ -532,11 +538,11 @@ void TMainForm::SaveSettings() {
 }
 
 void TMainForm::Label12Click() {
-    PhoneWComboBox->setEditText("480");
-    PicHeightEdit->setText("960");
+    PhoneWComboBox->setEditText(fromStd(settingRow(&Settings::picWidth).defaultText));
+    PicHeightEdit->setText(fromStd(settingRow(&Settings::picHeight).defaultText));
     ENCODERComboBox->setCurrentIndex(0);
-    ImageTrackBar->setValue(90);
-    AutoDeleteCheckBox->setChecked(true);
+    ImageTrackBar->setValue(kPhoneDefaultQuality);
+    AutoDeleteCheckBox->setChecked(settingRow(&Settings::autoDeletePhone).defaultText == "1");
     QString folder = fromStd(DownloadFolder(toStd(ImageSaveDir->currentText())));
     TagDirLabeledEdit->setText(folder);
     OutLabeledEdit->setText(folder);

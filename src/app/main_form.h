@@ -7,6 +7,7 @@
 #include "picture_fetcher.h"
 #include "picture_list_model.h"
 #include "settings_file.h"
+#include "site_hosts.h"
 
 #include <QWidget>
 
@@ -78,6 +79,8 @@ public:
     // Where jobs connect to; tests point it at their local servers.
     void setTransport(TransportTemplate transport) { m_transport = std::move(transport); }
     const TransportTemplate& transport() const { return m_transport; }
+    // Where the usage request goes on entering the work page; empty: nowhere. Tests point it at their servers.
+    void setUsageAddress(std::string address) { m_usageAddress = std::move(address); }
     // Whether https can be used (asked on the enter button); tests may answer themselves.
     void setTlsCheck(std::function<bool()> check) { m_tlsAvailable = std::move(check); }
     // What the download fetches its pictures with; tests may give their own.
@@ -180,6 +183,7 @@ private:
     bool m_built = false;
     bool m_downloadRunning = false;
     TransportTemplate m_transport;
+    std::string m_usageAddress{hosts::kUsageUrl};
     std::function<bool()> m_tlsAvailable = LoadedCurlHasTls;
     PictureFetcherFactory m_fetcherFactory; // empty: real downloads over m_transport
     std::shared_ptr<CookieJar> m_cookieJar; // shared with running extractions, which may outlive the window

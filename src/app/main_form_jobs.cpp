@@ -8,6 +8,7 @@
 #include "extraction_job.h"
 #include "extraction_window_port.h"
 #include "http_picture_fetcher.h"
+#include "job_threads.h"
 #include "phone_job.h"
 #include "phone_panel.h"
 #include "picture_list_commands.h"
@@ -112,19 +113,22 @@ void TMainForm::OKSpeedButtonClick() {
         DownSpeedButton->setEnabled(true);
     OKSpeedButton->setEnabled(false);
     auto port = std::make_shared<ExtractionWindowPort>(m_bridge, this);
-    startDetachedJob([address = check.address, site = check.site, port, transport = m_transport, jar = m_cookieJar] {
-        RunExtraction(address, site, *port, transport, *jar);
-    });
+    startJobThread([address = check.address, site = check.site, port, transport = m_transport,
+                    jar = m_cookieJar] { RunExtraction(address, site, *port, transport, *jar); },
+                   [this] { OKSpeedButton->setEnabled(true); });
 }
 
 void TMainForm::DownSpeedButtonClick() {
+    std::optional<DownloadRequest> request =
+        StartDownload(ImageSaveDir->currentText().toStdString(), m_model->editableList(), *this);
+    m_model->statusesChanged();
+    if (!request)
+        return;
+    m_downloadRunning = true;
     auto port = std::make_shared<DownloadWindowPort>(m_bridge, this);
     PictureFetcherFactory fetchers = m_fetcherFactory ? m_fetcherFactory : HttpPictureFetcher::factory(m_transport);
-    DownloadStartResult result =
-        StartDownload(ImageSaveDir->currentText().toStdString(), m_model->editableList(), *this, port, fetchers);
-    m_model->statusesChanged();
-    if (result == DownloadStartResult::Started)
-        m_downloadRunning = true;
+    startJobThread([request = std::move(*request), port, fetchers] { DownloadPictures(request, *port, fetchers); },
+                   [this] { downloadJobEnabled(true); });
 }
 
 void TMainForm::PhoneSpeedButtonClick() {
@@ -145,7 +149,8 @@ void TMainForm::PhoneSpeedButtonClick() {
     settings.clean = AutoDeleteCheckBox->isChecked();
     PhoneSpeedButton->setEnabled(false);
     auto port = std::make_shared<ConversionWindowPort>(m_bridge, this);
-    startDetachedJob([settings, port] { RunPhoneConversion(settings, *port); });
+    startJobThread([settings, port] { RunPhoneConversion(settings, *port); },
+                   [this] { PhoneSpeedButton->setEnabled(true); });
 }
 
 void TMainForm::PhoneWComboBoxChange(int chosenEntry) {

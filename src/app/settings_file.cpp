@@ -2,6 +2,9 @@
 
 #include "download_folder.h"
 #include "phone_panel.h"
+#include "settings_table.h"
+#include "text_util.h"
+#include "utf8_path.h"
 
 // UTF-8 in, UTF-8 out: the narrow interface needs no conversion library.
 #define SI_NO_CONVERSION
@@ -17,22 +20,6 @@ namespace {
 constexpr const char* kSection = "Vorla";
 constexpr std::size_t kMaxTextLength = 2047; // characters a text read returns at most
 
-// Cuts a UTF-8 text after its first kMaxTextLength characters.
-std::string cutText(const std::string& text) {
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        bool starts = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-        if (starts && ++characters > kMaxTextLength)
-            return text.substr(0, i);
-    }
-    return text;
-}
-
-bool isFolder(const std::string& path) {
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_directory(std::filesystem::u8path(path), error);
-}
-
 // Reads the file when there is one; a missing file (or something else in its place) gives an empty profile.
 void loadProfile(CSimpleIniA& ini, const std::string& path) {
     std::error_code error;
@@ -45,7 +32,7 @@ public:
     explicit Reader(const CSimpleIniA& ini) : m_ini(ini) {}
     std::string text(const char* key, const std::string& fallback) const {
         const char* value = m_ini.GetValue(kSection, key, nullptr);
-        return cutText(value ? value : fallback);
+        return std::string(text::firstChars(value ? value : fallback, kMaxTextLength));
     }
     bool flag(const char* key, bool fallback) const {
         const char* value = m_ini.GetValue(kSection, key, nullptr);
@@ -59,8 +46,38 @@ private:
     const CSimpleIniA& m_ini;
 };
 
-std::string integerText(const std::string& text, int fallback) {
-    return std::to_string(parsePanelInteger(text).value_or(fallback));
+std::string integerText(const std::string& text, const std::string& fallback) {
+    return std::to_string(parsePanelInteger(text).value_or(std::stoi(fallback)));
+}
+
+// One setting from the file, or its default. The conversion folders follow the save folder, so they are read
+// after it.
+void readSetting(const Reader& read, const SettingRow& row, const std::string& programFolder, Settings& s) {
+    switch (row.type) {
+    case SettingType::Flag:
+        s.*std::get<bool Settings::*>(row.field) = read.flag(row.key, row.defaultText == "1");
+        return;
+    case SettingType::Number:
+    case SettingType::Text:
+        s.*std::get<std::string Settings::*>(row.field) = read.text(row.key, row.defaultText);
+        return;
+    case SettingType::SaveFolder: {
+        std::string folder = StripTrailingBackslash(read.text(row.key, programFolder));
+        s.*std::get<std::string Settings::*>(row.field) =
+            folderExists(folder) ? folder : StripTrailingBackslash(programFolder);
+        return;
+    }
+    case SettingType::JobFolder:
+        s.*std::get<std::string Settings::*>(row.field) = read.text(row.key, DownloadFolder(s.imageSaveDir));
+        return;
+    }
+}
+
+std::string writtenText(const SettingRow& row, const Settings& s) {
+    if (row.type == SettingType::Flag)
+        return s.*std::get<bool Settings::*>(row.field) ? "1" : "0";
+    const std::string& text = s.*std::get<std::string Settings::*>(row.field);
+    return row.type == SettingType::Number ? integerText(text, row.defaultText) : text;
 }
 
 } // namespace
@@ -74,20 +91,14 @@ Settings SettingsFile::load() const {
     loadProfile(ini, m_path); // a missing file gives every default
     Reader read(ini);
     Settings s;
-    s.autoDeletePhone = read.flag("AutoDeletePhone", true);
-    s.mainPictuer = read.flag("MainPictuer", true);
-    s.background = read.flag("Background", false);
-    s.autoOpen = read.flag("AutoOpen", true);
-    s.picWidth = read.text("PicWidth", "480");
-    s.picHeight = read.text("PicHeight", "960");
-    s.noSku = read.flag("NoSku", false);
-    s.snap = read.text("Snap", "710");
-    s.imageSaveDir = StripTrailingBackslash(read.text("ImageSaveDir", m_programFolder));
-    if (!isFolder(s.imageSaveDir))
-        s.imageSaveDir = StripTrailingBackslash(m_programFolder);
-    std::string downloadFolder = DownloadFolder(s.imageSaveDir);
-    s.dirTag = read.text("DirTag", downloadFolder);
-    s.dirOut = read.text("DirOut", downloadFolder);
+    for (const SettingRow& row : settingsTable()) {
+        if (row.type != SettingType::JobFolder)
+            readSetting(read, row, m_programFolder, s);
+    }
+    for (const SettingRow& row : settingsTable()) {
+        if (row.type == SettingType::JobFolder)
+            readSetting(read, row, m_programFolder, s);
+    }
     return s;
 }
 
@@ -97,18 +108,8 @@ std::optional<std::string> SettingsFile::save(const Settings& s) const {
     ini.SetUnicode(true);
     ini.SetSpaces(false);
     loadProfile(ini, m_path);
-    auto flag = [](bool on) { return on ? "1" : "0"; };
-    ini.SetValue(kSection, "AutoDeletePhone", flag(s.autoDeletePhone));
-    ini.SetValue(kSection, "MainPictuer", flag(s.mainPictuer));
-    ini.SetValue(kSection, "Background", flag(s.background));
-    ini.SetValue(kSection, "AutoOpen", flag(s.autoOpen));
-    ini.SetValue(kSection, "PicWidth", integerText(s.picWidth, 480).c_str());
-    ini.SetValue(kSection, "PicHeight", integerText(s.picHeight, 960).c_str());
-    ini.SetValue(kSection, "DirTag", s.dirTag.c_str());
-    ini.SetValue(kSection, "DirOut", s.dirOut.c_str());
-    ini.SetValue(kSection, "ImageSaveDir", s.imageSaveDir.c_str());
-    ini.SetValue(kSection, "NoSku", flag(s.noSku));
-    ini.SetValue(kSection, "Snap", s.snap.c_str());
+    for (const SettingRow& row : settingsTable())
+        ini.SetValue(kSection, row.key, writtenText(row, s).c_str());
     std::string text;
     ini.Save(text);
     std::ofstream out(std::filesystem::u8path(m_path), std::ios::binary | std::ios::trunc);

@@ -5,16 +5,17 @@
 
 namespace vorla {
 
-// The eleven user settings as the window's controls show them.
+// The eleven user settings as the window's controls show them. Keys and defaults are in the settings table
+// (settings_table.h); SettingsFile::load() fills every field.
 struct Settings {
-    bool autoDeletePhone = true; // "AutoDeletePhone"
-    bool mainPictuer = true;     // "MainPictuer"
-    bool background = false;     // "Background"
-    bool autoOpen = true;        // "AutoOpen"
-    std::string picWidth = "480";
-    std::string picHeight = "960";
+    bool autoDeletePhone = false; // "AutoDeletePhone"
+    bool mainPictuer = false;     // "MainPictuer"
+    bool background = false;      // "Background"
+    bool autoOpen = false;        // "AutoOpen"
+    std::string picWidth;
+    std::string picHeight;
     bool noSku = false;
-    std::string snap = "710";
+    std::string snap;
     std::string imageSaveDir; // save folder, without a trailing separator
     std::string dirTag;       // conversion input folder
     std::string dirOut;       // conversion output folder

@@ -17,6 +17,10 @@ bool initImaging(const char* programPath) {
     return true;
 }
 
+void shutdownImaging() {
+    vips_shutdown();
+}
+
 ImagingThreadGuard::~ImagingThreadGuard() {
     vips_thread_shutdown();
 }

@@ -27,11 +27,6 @@ std::string fileName(std::string_view path) {
     return utf8FromPath(pathFromUtf8(path).filename());
 }
 
-bool folderExists(const std::string& folder) {
-    std::error_code error;
-    return fs::is_directory(pathFromUtf8(folder), error);
-}
-
 bool fileExists(const std::string& path) {
     std::error_code error;
     return fs::exists(pathFromUtf8(path), error);
@@ -246,13 +241,6 @@ void RunPhoneConversion(const PhoneJobSettings& settings, ConversionPort& port) 
         } catch (...) {
         }
     }
-}
-
-std::thread startPhoneConversion(PhoneJobSettings settings, std::shared_ptr<ConversionPort> port) {
-    return std::thread([settings = std::move(settings), port = std::move(port)] {
-        const ImagingThreadGuard guard;
-        RunPhoneConversion(settings, *port);
-    });
 }
 
 } // namespace vorla

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "memory_budget.h"
+#include "phone_panel.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -17,7 +18,7 @@ struct PhoneOutput {
     std::string folder;    // UTF-8 path of the output folder
     std::string extension; // appended to every output name, e.g. ".jpg"
     PhoneFormat format = PhoneFormat::Jpeg;
-    int quality = 90; // JPEG quality, 0 to 100
+    int quality = kPhoneDefaultQuality; // JPEG quality, 0 to 100
 };
 
 // Why one picture could not be converted. Strips written before the failure stay.

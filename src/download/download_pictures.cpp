@@ -16,7 +16,7 @@ bool fetchAndSave(const PictureRow& row, const std::string& folder, int width, P
     try {
         const auto name = DownloadFileName(row.caption, row.kind, row.address, width);
         // Only a complete reply with a success status and at least one byte becomes a file.
-        if (fetcher && name && !fetcher->get(row.address, buffer) && !buffer.empty())
+        if (fetcher && name && fetcher->get(row.address, buffer) && !buffer.empty())
             saved = SavePictureFile(folder, *name, buffer);
     } catch (...) {
         saved = false;

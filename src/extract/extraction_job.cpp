@@ -46,9 +46,9 @@ void ExtractionRun::run(const TransportTemplate& transport, CookieJar& cookieJar
     m_port.showStatus(std::string(kFetchingStatus));
     m_client = std::make_unique<HttpClient>(PageRequestProfile(), transport, &cookieJar);
 
-    if (auto failure = m_client->get(m_address, m_reply)) {
+    if (const HttpResult page = m_client->get(m_address, m_reply); !page) {
         end();
-        m_port.showStatus(failureText(*failure));
+        m_port.showStatus(failureText(page.error()));
         return;
     }
     const std::string page = DecodeText(m_reply, m_encoding);
@@ -90,7 +90,7 @@ std::string ExtractionRun::failureText(const HttpFailure& failure) const {
 void ExtractionRun::listDescriptionDocument(const std::string& descriptionAddress) {
     m_client->dropConnection();
     m_reply.clear();
-    if (m_client->get(descriptionAddress, m_reply)) {
+    if (!m_client->get(descriptionAddress, m_reply)) {
         end();
         m_port.showMessage(std::string(kDescriptionFailedMessage));
         m_port.showStatus(std::string(kDescriptionFailedStatus));

@@ -100,7 +100,7 @@ struct HttpClient::Impl {
     bool freshConnection = false;
 
     void setUp(const TransportTemplate& transport);
-    std::optional<HttpFailure> perform(const std::string& address, std::string& target);
+    HttpResult perform(const std::string& address, std::string& target);
     CURLcode performOnce(const std::string& address, std::string& target);
     HttpFailure transportFailure(CURLcode code) const;
 
@@ -276,12 +276,12 @@ HttpFailure HttpClient::Impl::transportFailure(CURLcode code) const {
 
 // Redirects are followed here rather than by libcurl, which would send the next request as HTTP/1.0 after an
 // HTTP/1.0 redirect reply; every request of a client says HTTP/1.1.
-std::optional<HttpFailure> HttpClient::Impl::perform(const std::string& address, std::string& target) {
+HttpResult HttpClient::Impl::perform(const std::string& address, std::string& target) {
     std::string current = address;
     for (long redirects = 0;; ++redirects) {
         const CURLcode code = performOnce(current, target);
         if (code != CURLE_OK) {
-            return transportFailure(code);
+            return fail(transportFailure(code));
         }
         long status = 0;
         curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
@@ -289,15 +289,16 @@ std::optional<HttpFailure> HttpClient::Impl::perform(const std::string& address,
         curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location);
         if (profile.followRedirects && status >= 300 && status <= 399 && location != nullptr) {
             if (redirects == kMaxRedirects) {
-                return HttpFailure{HttpFailure::Kind::Http, status, target}; // the 16th redirect reply is the error
+                return fail(
+                    HttpFailure{HttpFailure::Kind::Http, status, target}); // the 16th redirect reply is the error
             }
             current = location;
             continue;
         }
         if (status < 200 || status > 299) {
-            return HttpFailure{HttpFailure::Kind::Http, status, target};
+            return fail(HttpFailure{HttpFailure::Kind::Http, status, target});
         }
-        return std::nullopt;
+        return {};
     }
 }
 
@@ -320,7 +321,7 @@ HttpClient::HttpClient(const RequestProfile& profile, const TransportTemplate& t
 
 HttpClient::~HttpClient() = default;
 
-std::optional<HttpFailure> HttpClient::get(const std::string& address, std::string& body) {
+HttpResult HttpClient::get(const std::string& address, std::string& body) {
     return m_impl->perform(address, body);
 }
 

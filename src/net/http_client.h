@@ -8,6 +8,7 @@
 
 #include "cookie_jar.h"
 #include "request_profile.h"
+#include "result.h"
 #include "transport_template.h"
 
 namespace vorla {
@@ -22,6 +23,9 @@ struct HttpFailure {
     std::string message;
 };
 
+// What a GET gives: success (the reply is in the caller's body), or why it failed.
+using HttpResult = Result<void, HttpFailure>;
+
 // One libcurl easy handle with one profile and one User-Agent text, owned by one job on one thread.
 // Usage: create, call get() as often as needed (connections are kept open between calls), let it go.
 class HttpClient {
@@ -31,9 +35,9 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // GETs the address into body (emptied first). Returns nothing on success, the failure otherwise; on failure
-    // body holds whatever arrived and must not be trusted. Only http and https addresses are fetched.
-    std::optional<HttpFailure> get(const std::string& address, std::string& body);
+    // GETs the address into body (emptied first). True on success, the failure otherwise; on failure body holds
+    // whatever arrived and must not be trusted. Only http and https addresses are fetched.
+    HttpResult get(const std::string& address, std::string& body);
     // Closes the client's open connections; the next get() opens a new one.
     void dropConnection();
     const std::string& userAgent() const;

@@ -343,14 +343,15 @@ TEST(RunPhoneConversion, EmptyTreeEndsAtOnce) {
     EXPECT_EQ(port.calls(), (std::vector<std::string>{done(out, 0, 0), "enabled:1"}));
 }
 
-TEST(StartPhoneConversion, RunsOnAWorkerAndEndsQuietlyWhenTheWindowIsGone) {
+TEST(RunPhoneConversion, RunsOnTheCallingThreadAndEndsQuietlyWhenTheWindowIsGone) {
     TempFolder in, out;
     writePicture(gradient(10, 10), in.file("a.png"));
-    auto port = std::make_shared<RecordingPort>();
-    startPhoneConversion(settingsFor(in, out), port).join();
-    EXPECT_EQ(port->calls().back(), "enabled:1");
+    RecordingPort port;
+    RunPhoneConversion(settingsFor(in, out), port);
+    EXPECT_EQ(port.calls().back(), "enabled:1");
     EXPECT_EQ(namesIn(out.path()), (std::set<std::string>{"Phone_a.jpg"}));
 
     fs::remove(out.file("Phone_a.jpg"));
-    EXPECT_NO_THROW(startPhoneConversion(settingsFor(in, out), std::make_shared<ClosedPort>()).join());
+    ClosedPort closed;
+    EXPECT_NO_THROW(RunPhoneConversion(settingsFor(in, out), closed));
 }

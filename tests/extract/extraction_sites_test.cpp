@@ -3,6 +3,7 @@
 #include "extraction_fake_port.h"
 #include "extraction_job.h"
 #include "extraction_local_web.h"
+#include "site_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,54 +14,6 @@ using namespace vorla;
 using namespace vorla::test;
 
 namespace {
-
-const std::filesystem::path kSitesDir = std::filesystem::path(VORLA_FIXTURES_DIR) / "sites";
-
-// What expected.txt says about one site (format in tests/fixtures/sites/README.md).
-struct SiteFixture {
-    SiteCode site = kSiteUnknown;
-    std::string address;
-    bool background = false;
-    std::string pageFile;
-    std::string documentAddress;
-    std::string documentFile;
-    std::vector<std::string> rows; // "<kind> <address>"
-    std::string status;
-};
-
-SiteFixture loadFixture(const std::string& name) {
-    std::ifstream in(kSitesDir / name / "expected.txt");
-    EXPECT_TRUE(in) << name;
-    SiteFixture fixture;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::size_t blank = line.find(' ');
-        std::string key = line.substr(0, blank);
-        std::string value = blank == std::string::npos ? "" : line.substr(blank + 1);
-        if (key == "site") {
-            fixture.site = std::stoi(value);
-        } else if (key == "address") {
-            fixture.address = value;
-        } else if (key == "background") {
-            fixture.background = value == "on";
-        } else if (key == "page") {
-            fixture.pageFile = value;
-        } else if (key == "document") {
-            fixture.documentAddress = value.substr(0, value.rfind(' '));
-            fixture.documentFile = value.substr(value.rfind(' ') + 1);
-        } else if (key == "status") {
-            fixture.status = value;
-        } else {
-            static const std::vector<std::string> kinds = {"description", "main", "colour", "video"};
-            auto kind = std::find(kinds.begin(), kinds.end(), key);
-            EXPECT_NE(kind, kinds.end()) << name << ": " << line;
-            fixture.rows.push_back(std::to_string(kind - kinds.begin()) + " " + value);
-        }
-    }
-    return fixture;
-}
 
 class SiteExtraction : public testing::TestWithParam<std::string> {};
 
@@ -103,10 +56,7 @@ TEST_P(SiteExtraction, ListsExactlyTheExpectedRowsAndCountsThem) {
     EXPECT_EQ(targets, expectedTargets);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sites, SiteExtraction,
-                         testing::Values("aliexpress", "tmall", "taobao", "1688", "dhgate", "jd", "meilishuo", "suning",
-                                         "gome", "vancl", "eelly", "dangdang", "alibaba", "ebay", "mogujie", "yhd",
-                                         "opple"),
+INSTANTIATE_TEST_SUITE_P(Sites, SiteExtraction, testing::ValuesIn(kSiteFixtureNames),
                          [](const testing::TestParamInfo<std::string>& info) { return "site_" + info.param; });
 
 } // namespace
