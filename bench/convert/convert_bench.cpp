@@ -125,19 +125,10 @@ void floorOne(const std::string& file, const fs::path& out) {
     if (area.height() < height) {
         area = area.embed(0, 0, width, height); // black: the stream never goes back up
     }
-    const std::string base = (out / ("Phone_" + vorla::FileBaseName(file))).string();
-    const auto save = [](const VImage& image, const std::string& path) {
-        image.jpegsave(path.c_str(), VImage::option()->set("Q", kQuality)->set("strip", true));
-    };
-    if (area.height() <= kMaxHeight) {
-        save(area, base + ".jpg");
-        return;
-    }
-    // Strips in order from the top: the stream only ever moves down.
-    for (int top = 0, strip = 1; top < area.height(); top += kMaxHeight, ++strip) {
-        save(area.crop(0, top, area.width(), std::min(kMaxHeight, area.height() - top)),
-             base + "-" + std::to_string(strip) + ".jpg");
-    }
+    // One output of the area: as many pixels to encode as the job's strips, in one stream that never goes
+    // back up (strips would need the area held in memory, which the floor does not do).
+    area.jpegsave((out / ("Phone_" + vorla::FileBaseName(file) + ".jpg")).string().c_str(),
+                  VImage::option()->set("Q", kQuality)->set("strip", true));
 }
 
 void runFloor(const std::vector<std::string>& files, const fs::path& out) {
