@@ -5,6 +5,7 @@
 // Prints the best of several runs of each and their ratio.
 #include "extraction_job.h"
 #include "http_library.h"
+#include "imaging.h"
 #include "test_server.h"
 #include "test_transport.h"
 
@@ -168,8 +169,9 @@ double runCurl(const BenchPage& page, const TransportTemplate& transport, std::s
 
 } // namespace
 
-int main() {
-    if (!initHttp()) {
+int main(int, char** argv) {
+    // Started as the program starts them, allocator settings included.
+    if (!initHttp() || !initImaging(argv[0])) {
         std::cerr << "libcurl did not start\n";
         return 1;
     }
