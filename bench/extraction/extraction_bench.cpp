@@ -1,8 +1,11 @@
-// Times one whole extraction of a large Taobao page (2 MiB of GBK text, 500 picture tokens in its gallery) and
-// its description document, both from the local test servers, against a plain libcurl fetch of the same two
-// documents with a fresh handle. Prints the best of several runs of each and their ratio.
+// Times one whole extraction of a large page and its description document, both from the local test servers,
+// against a plain libcurl fetch of the same two documents with a fresh handle, for two pages: a Taobao page of the
+// old layout (2 MiB of GBK text, 500 picture tokens in its gallery) and a 1688 page of today's layout (2 MiB of
+// UTF-8 text, most of it the JSON object that holds the gallery, colours, video and description address).
+// Prints the best of several runs of each and their ratio.
 #include "extraction_job.h"
 #include "http_library.h"
+#include "imaging.h"
 #include "test_server.h"
 #include "test_transport.h"
 
@@ -22,10 +25,12 @@ namespace {
 
 const std::string kPageAddress = "https://item.taobao.com/item.htm?id=9";
 const std::string kDescriptionAddress = "http://desc.alicdn.com/i9/9/desc.desc?var=desc";
+const std::string kOfferAddress = "https://detail.1688.com/offer/9.html";
+const std::string kOfferDescriptionAddress = "https://itemcdn.tmall.com/1688offer/icoss9.html";
 constexpr std::size_t kPageBytes = 2 * 1024 * 1024;
 constexpr int kGalleryTokens = 500;
 constexpr int kDescriptionTokens = 200;
-constexpr int kRuns = 11;
+constexpr int kRuns = 21;
 
 // A window that keeps the rows and shows nothing.
 class QuietPort : public ExtractionPort {
@@ -71,15 +76,61 @@ std::string descriptionDocument() {
     return document + "';\n";
 }
 
+std::string offerPicture(const char* kind, int n) {
+    return "https://cbu01.alicdn.com/img/ibank/O1CN01" + std::string(kind) + std::to_string(100000 + n) +
+           "_!!2212345678-0-cib.jpg";
+}
+
+// A 1688 page of today's layout: the page's data as the second argument of window.context, grown to 2 MiB by
+// components the layout does not read (Chinese text, numbers, nested lists, escaped quotes), then the gallery,
+// colours, video and description address.
+std::string offerPage() {
+    std::string page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>加厚纯棉毛巾</title></head><body>\n"
+                       "<script>window.context = (function(b,d){ return d; })(window.contextPath, {\"result\":{"
+                       "\"data\":{";
+    const std::string component = "\"componentType\":\"@ali/tdmod-od-pc-offer-block\",\"fields\":{\"title\":"
+                                  "\"加厚纯棉毛巾 \\\"批发\\\" {吸水}\",\"price\":[\"9.90\",12.5,{\"min\":1}],"
+                                  "\"url\":\"https:\\/\\/detail.1688.com\\/offer\\/9.html\"}";
+    for (int n = 0; page.size() < kPageBytes - 64 * 1024; ++n)
+        page += "\"block" + std::to_string(n) + "\":{" + component + "},";
+    page += "\"gallery\":{\"fields\":{\"offerImgList\":[";
+    for (int n = 0; n < kGalleryTokens / 10; ++n)
+        page += (n == 0 ? "\"" : ",\"") + offerPicture("g", n) + "\"";
+    page += "],\"video\":\"https://cloud.video.taobao.com/play/u/1/p/1/e/6/t/1/9.mp4\"}},"
+            "\"Root\":{\"fields\":{\"dataJson\":{\"skuModel\":{\"skuProps\":[{\"prop\":\"颜色\",\"value\":[";
+    for (int n = 0; n < kGalleryTokens / 10; ++n)
+        page += (n == 0 ? "{\"imageUrl\":\"" : ",{\"imageUrl\":\"") + offerPicture("c", n) + "\"}";
+    page += "]}]}}}},\"description\":{\"fields\":{\"detailUrl\":\"" + kOfferDescriptionAddress + "\"}}}}});</script>\n";
+    const std::string filler = "<p class=\"od-text\">纯棉面料 透气舒适 <span>9.90</span></p>\n";
+    while (page.size() + filler.size() < kPageBytes)
+        page += filler;
+    return page + "</body></html>\n";
+}
+
+std::string offerDocument() {
+    std::string document = "var offer_details={\"content\":\"";
+    for (int n = 0; n < kDescriptionTokens; ++n)
+        document += "<p><img src=\\\"" + offerPicture("d", n) + "\\\" /></p>";
+    return document + "\"};\n";
+}
+
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double runJob(const TransportTemplate& transport, int& rows) {
+// One page and its description document, as the job and as the reference fetch them.
+struct BenchPage {
+    const char* name;
+    std::string address;
+    std::string descriptionAddress;
+    SiteCode site;
+};
+
+double runJob(const BenchPage& page, const TransportTemplate& transport, int& rows) {
     QuietPort port;
     CookieJar jar;
     const auto start = std::chrono::steady_clock::now();
-    RunExtraction(kPageAddress, kSiteTaobao, port, transport, jar);
+    RunExtraction(page.address, page.site, port, transport, jar);
     const double seconds = secondsSince(start);
     rows = port.list.count();
     return seconds;
@@ -91,7 +142,7 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* targe
 }
 
 // The reference: one fresh libcurl handle fetching both documents into memory, as the job's client does.
-double runCurl(const TransportTemplate& transport, std::size_t& bytes) {
+double runCurl(const BenchPage& page, const TransportTemplate& transport, std::size_t& bytes) {
     const auto start = std::chrono::steady_clock::now();
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), curl_easy_cleanup);
     curl_slist* connectTo = nullptr;
@@ -104,7 +155,7 @@ double runCurl(const TransportTemplate& transport, std::size_t& bytes) {
     curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &body);
     bytes = 0;
-    for (const std::string& address : {kPageAddress, kDescriptionAddress}) {
+    for (const std::string& address : {page.address, page.descriptionAddress}) {
         body.clear();
         curl_easy_setopt(handle.get(), CURLOPT_URL, address.c_str());
         if (curl_easy_perform(handle.get()) != CURLE_OK)
@@ -118,8 +169,9 @@ double runCurl(const TransportTemplate& transport, std::size_t& bytes) {
 
 } // namespace
 
-int main() {
-    if (!initHttp()) {
+int main(int, char** argv) {
+    // Started as the program starts them, allocator settings included.
+    if (!initHttp() || !initImaging(argv[0])) {
         std::cerr << "libcurl did not start\n";
         return 1;
     }
@@ -127,20 +179,31 @@ int main() {
     TestServer http(TestServer::Scheme::Http);
     https.serveBytes("/item.htm", productPage(), "text/html; charset=gbk");
     http.serveBytes("/i9/9/desc.desc", descriptionDocument(), "text/javascript; charset=gbk");
-    const TransportTemplate transport = mergeTransports({https.transport(), http.transport()});
+    https.serveBytes("/offer/9.html", offerPage(), "text/html; charset=utf-8");
+    // The description host is another host than the page's, so the reference opens a connection for it too.
+    TestServer descriptionHttps(TestServer::Scheme::Https);
+    descriptionHttps.serveBytes("/1688offer/icoss9.html", offerDocument(), "text/javascript; charset=utf-8");
+    const TransportTemplate transport =
+        mergeTransports({descriptionHttps.transport({"itemcdn.tmall.com"}), https.transport(), http.transport()});
+    const BenchPage pages[] = {
+        {"old layout (Taobao)", kPageAddress, kDescriptionAddress, kSiteTaobao},
+        {"today's layout (1688)", kOfferAddress, kOfferDescriptionAddress, kSite1688},
+    };
 
     try {
-        double job = 1e9;
-        double curl = 1e9;
-        int rows = 0;
-        std::size_t bytes = 0;
-        for (int run = 0; run < kRuns; ++run) {
-            curl = std::min(curl, runCurl(transport, bytes));
-            job = std::min(job, runJob(transport, rows));
+        for (const BenchPage& page : pages) {
+            double job = 1e9;
+            double curl = 1e9;
+            int rows = 0;
+            std::size_t bytes = 0;
+            for (int run = 0; run < kRuns; ++run) {
+                curl = std::min(curl, runCurl(page, transport, bytes));
+                job = std::min(job, runJob(page, transport, rows));
+            }
+            std::cout << page.name << ": extraction of " << bytes << " bytes, " << rows << " rows: job " << job * 1000
+                      << " ms, libcurl " << curl * 1000 << " ms (best of " << kRuns << ")\n"
+                      << page.name << ": ratio job/libcurl: " << job / curl << " (goal: at most 1.5)\n";
         }
-        std::cout << "extraction of " << bytes << " bytes, " << rows << " rows: job " << job * 1000 << " ms, libcurl "
-                  << curl * 1000 << " ms (best of " << kRuns << ")\n"
-                  << "ratio job/libcurl: " << job / curl << " (goal: at most 1.5)\n";
     } catch (const std::exception& error) {
         std::cerr << error.what() << "\n";
         return 1;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Usage: run.sh <build folder>. Prints the extraction job's time over a plain libcurl fetch of the same product
-# page (2 MiB, 500 picture tokens) and description document.
+# page and description document, for a 2 MiB page of the old layout (500 picture tokens) and a 2 MiB page of
+# today's layout (its pictures in a JSON object).
 set -euo pipefail
 bench=$1/bench/extraction/extraction_bench
 if [ ! -x "$bench" ]; then

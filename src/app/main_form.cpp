@@ -9,15 +9,18 @@
 #include "job_threads.h"
 #include "light_style.h"
 #include "phone_panel.h"
+#include "platform_text.h"
 #include "settings_table.h"
 #include "snap_panel.h"
 #include "ui_bridge.h"
 #include "usage_request.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
@@ -32,6 +35,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -44,6 +49,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <limits>
 
 namespace vorla {
 
@@ -107,6 +113,21 @@ QString helpTooltip() {
     return html + "</table>";
 }
 
+// At most 4 characters may be typed or pasted; a text the program puts in (a stored value) is shown whole, since
+// a validator does not judge setText.
+QValidator* typedLengthLimit(QObject* parent) {
+    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("(?s).{0,4}")), parent);
+}
+
+// The locale's long time format without its time zone ("t"), which the status line does not show.
+QString longTimeFormat(const QLocale& locale) {
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b\\s*$")));
+    format.remove(QRegularExpression(QStringLiteral("^\\s*\\bt+\\b\\s*")));
+    format.replace(QRegularExpression(QStringLiteral("\\s+\\bt+\\b")), QString());
+    return format;
+}
+
 // Rounds halves to the even neighbour.
 int roundHalfEven(double value) {
     return static_cast<int>(std::nearbyint(value));
@@ -114,8 +135,7 @@ int roundHalfEven(double value) {
 
 } // namespace
 
-TMainForm::TMainForm(std::string programFolder, QWidget* parent)
-    : QWidget(parent), m_programFolder(std::move(programFolder)) {
+TMainForm::TMainForm(FileLocations locations, QWidget* parent) : QWidget(parent), m_locations(std::move(locations)) {
     initResources();
     setObjectName("TMainForm");
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -151,6 +171,7 @@ TMainForm::TMainForm(std::string programFolder, QWidget* parent)
     SnapPanel->setObjectName("SnapPanel");
     wireJobs();
     Dovrik(QString::fromUtf8("欢迎您的使用！"));
+    LoginButton->setFocus(); // not the capture button, which Space would press
     m_built = true;
     qApp->installEventFilter(this);
 }
@@ -195,7 +216,7 @@ void TMainForm::buildStartPage() {
     SpeedButton11->setObjectName("SpeedButton11");
     SpeedButton11->setText(QString::fromUtf8("关于程序"));
     SpeedButton11->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    connect(SpeedButton11, &QToolButton::clicked, this, [this] { AboutForm->exec(); });
+    connect(SpeedButton11, &QToolButton::clicked, this, &TMainForm::SpeedButton11Click);
     SpeedButton12 = flatButton(TabSheet1, "update", {}, {kClientWidth - 94, 8, 86, 26});
     SpeedButton12->setObjectName("SpeedButton12");
     SpeedButton12->setText(QString::fromUtf8("程序更新"));
@@ -207,8 +228,7 @@ void TMainForm::buildStartPage() {
     Panel1->setAttribute(Qt::WA_StyledBackground);
     Panel1->setGeometry(0, kPageHeight - 57, kClientWidth, 57);
     Panel1->installEventFilter(this);
-    Label7 =
-        label(Panel1, QString::fromUtf8("Windows xp/vsita/7/8/10 (32位及64位系统均完美兼容)"), {152, 11}, "Label7");
+    Label7 = label(Panel1, QString::fromUtf8(kPlatformText), {152, 11}, "Label7");
     Label5 = label(Panel1,
                    QString::fromUtf8("支持 衣联网、凡客、苏宁、京东、敦煌、国美、美丽说、蘑菇街、淘宝、天猫 "
                                      "等产品详情页图片提取"),
@@ -228,7 +248,13 @@ void TMainForm::buildWorkPage() {
     TBURLEdit = new QLineEdit(TabSheet2);
     TBURLEdit->setObjectName("TBURLEdit");
     TBURLEdit->setGeometry(82, 7, 344, 25);
+    TBURLEdit->setMaxLength(std::numeric_limits<int>::max()); // a long clipboard address stays whole
     TBURLEdit->installEventFilter(this);
+    // The box's own button at its right end opens a page that the browser saved.
+    OpenPageAction = TBURLEdit->addAction(QIcon(":/icons/open-page.png"), QLineEdit::TrailingPosition);
+    OpenPageAction->setObjectName("OpenPageAction");
+    OpenPageAction->setToolTip(QString::fromUtf8("打开浏览器保存的网页文件，也可把它拖到地址栏或列表上"));
+    connect(OpenPageAction, &QAction::triggered, this, &TMainForm::OpenPageActionClick);
     OKSpeedButton = flatButton(TabSheet2, "extract", {}, {430, 6, 50, 28});
     OKSpeedButton->setObjectName("OKSpeedButton");
     OKSpeedButton->setText(QString::fromUtf8("提取"));
@@ -275,9 +301,18 @@ void TMainForm::buildConfigPanel() {
     ImageSaveDir->setGeometry(82, 30, 464, 25);
     ImageSaveDir->setToolTip(QString::fromUtf8("可自定义[支持文件夹拖拽] 程序将在该目录下自动创建DPicture文件夹"));
     ImageSaveDir->lineEdit()->installEventFilter(this);
+    // The input folder follows every change the user makes: typing, picking an entry, and the completion of a
+    // typed start. The completer reports its completion before the box takes it, so the rule reads the box's
+    // text once the box has it.
     connect(ImageSaveDir->lineEdit(), &QLineEdit::textEdited, this, &TMainForm::ImageSaveDirChange);
     connect(ImageSaveDir, &QComboBox::activated, this,
             [this](int index) { ImageSaveDirChange(ImageSaveDir->itemText(index)); });
+    const auto completed = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { ImageSaveDirChange(ImageSaveDir->currentText()); }, Qt::QueuedConnection);
+    };
+    connect(ImageSaveDir->completer(), qOverload<const QString&>(&QCompleter::highlighted), this, completed);
+    connect(ImageSaveDir->completer(), qOverload<const QString&>(&QCompleter::activated), this, completed);
     SpeedButton7 = flatButton(ConfigPanel, "folder", QString::fromUtf8("更换文件夹"), {554, 30, 24, 24});
     SpeedButton7->setObjectName("SpeedButton7");
     connect(SpeedButton7, &QToolButton::clicked, this, &TMainForm::SpeedButton7Click);
@@ -310,13 +345,13 @@ void TMainForm::buildConversionGroup() {
     PhoneWComboBox->setInsertPolicy(QComboBox::NoInsert);
     for (const char* entry : kPhoneWidthEntries)
         PhoneWComboBox->addItem(entry);
-    PhoneWComboBox->lineEdit()->setMaxLength(settingRow(&Settings::picWidth).maxLength);
+    PhoneWComboBox->lineEdit()->setValidator(typedLengthLimit(PhoneWComboBox));
     PhoneWComboBox->setGeometry(82, 70, 72, 24);
     PhoneWComboBox->setToolTip(QString::fromUtf8("可自定义[最大 2000px]"));
     label(group, QString::fromUtf8("宽度："), {0, 0})->move(82 - 4 - 36, 73);
     PicHeightEdit = labeledEdit(group, "PicHeightEdit", QString::fromUtf8("高度："), {206, 70, 60, 24},
                                 QString::fromUtf8("可自定义[缩放后超过此高度的图片将会被自动裁剪]"));
-    PicHeightEdit->setMaxLength(settingRow(&Settings::picHeight).maxLength);
+    PicHeightEdit->setValidator(typedLengthLimit(PicHeightEdit));
     ENCODERComboBox = new QComboBox(group);
     ENCODERComboBox->setObjectName("ENCODERComboBox");
     for (const char* entry : kPhoneEncoderEntries)
@@ -381,11 +416,12 @@ void TMainForm::buildPictureList() {
     header->setMinimumSectionSize(40);
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(true);
-    PicListView->setColumnWidth(0, 58); // room for the kind icon and a four-digit number
+    PicListView->setColumnWidth(0, 45);
     PicListView->setColumnWidth(1, 510);
     PicListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     PicListView->setContextMenuPolicy(Qt::CustomContextMenu);
     PicListView->viewport()->installEventFilter(this);
+    PicListView->viewport()->setAcceptDrops(true); // a saved page file may be dropped on the list
 
     ListPopupMenu = new QMenu(this);
     ListPopupMenu->setObjectName("ListPopupMenu");
@@ -412,7 +448,7 @@ void TMainForm::Dovrik(const QString& text) {
     QLocale locale = QLocale::system();
     QDateTime now = QDateTime::currentDateTime();
     line = " " + line + "   @" + locale.toString(now.date(), QLocale::ShortFormat) + " " +
-           locale.toString(now.time(), QLocale::LongFormat);
+           locale.toString(now.time(), longTimeFormat(locale));
     if (QThread::currentThread() == thread())
         showDovrik(line);
     else
@@ -452,28 +488,31 @@ void TMainForm::LoginButtonClick() {
     if (!m_usageAddress.empty())
         startJobThread([transport = m_transport, address = m_usageAddress] { SendUsageRequest(transport, address); });
     MainPageControl->setCurrentIndex(1);
+    TBURLEdit->setFocus();
     // The two entries replace the list; the box keeps its text, and no change rule fires for it.
     const QString text = ImageSaveDir->currentText();
     const QSignalBlocker quiet(ImageSaveDir);
     ImageSaveDir->clear();
-    ImageSaveDir->addItems({fromStd(StripTrailingBackslash(m_programFolder)), ReadDesktopFolder()});
+    ImageSaveDir->addItems({fromStd(StripTrailingBackslash(m_locations.saveFolder)), ReadDesktopFolder()});
     ImageSaveDir->setEditText(text);
 }
 
 void TMainForm::setListHeight() {
-    int height = TabSheet2->height() - ConfigPanel->y() - (ConfigPanel->isVisible() ? ConfigPanel->height() : 0);
+    int height = TabSheet2->height() - ConfigPanel->y() - (m_panelShown ? ConfigPanel->height() : 0);
     PicListView->setGeometry(0, TabSheet2->height() - height, TabSheet2->width(), height);
 }
 
 void TMainForm::SpeedButton3Click() {
     if (MainPageControl->currentIndex() != 1)
         return;
-    ConfigPanel->setVisible(!ConfigPanel->isVisible());
+    // The window's own flag: isVisible() is false while capture mode hides the pages.
+    m_panelShown = !m_panelShown;
+    ConfigPanel->setVisible(m_panelShown);
     setListHeight();
 }
 
 void TMainForm::LoadSettings() {
-    Settings s = SettingsFile(m_programFolder).load();
+    Settings s = SettingsFile(m_locations).load();
     AutoDeleteCheckBox->setChecked(s.autoDeletePhone);
     MainPictuerChkBox->setChecked(s.mainPictuer);
     BackgroundChkbox->setChecked(s.background);
@@ -500,7 +539,7 @@ void TMainForm::SaveSettings() {
     s.imageSaveDir = toStd(ImageSaveDir->currentText());
     s.dirTag = toStd(TagDirLabeledEdit->text());
     s.dirOut = toStd(OutLabeledEdit->text());
-    if (std::optional<std::string> error = SettingsFile(m_programFolder).save(s))
+    if (std::optional<std::string> error = SettingsFile(m_locations).save(s))
         QMessageBox::critical(this, windowTitle(), fromStd(*error));
 }
 
@@ -520,7 +559,7 @@ void TMainForm::ImageSaveDirChange(const QString& text) {
 }
 
 void TMainForm::chooseFolder(QLineEdit* box) {
-    QString folder = QFileDialog::getExistingDirectory(this, QString::fromUtf8("请选择一个文件夹"));
+    QString folder = QFileDialog::getExistingDirectory(this, QString::fromUtf8("请选择一个文件夹"), QDir::rootPath());
     if (!folder.isEmpty())
         box->setText(QDir::toNativeSeparators(folder));
 }
@@ -531,7 +570,7 @@ void TMainForm::openFolder(const QString& folder) {
 }
 
 void TMainForm::SpeedButton7Click() {
-    QString folder = QFileDialog::getExistingDirectory(this, QString::fromUtf8("请选择一个文件夹"));
+    QString folder = QFileDialog::getExistingDirectory(this, QString::fromUtf8("请选择一个文件夹"), QDir::rootPath());
     if (folder.isEmpty())
         return;
     folder = QDir::toNativeSeparators(folder);
@@ -543,6 +582,13 @@ void TMainForm::SpeedButton8Click() {
     QString folder = ImageSaveDir->currentText();
     QString pictures = fromStd(toStd(folder) + kPathSeparator + "DPicture");
     openFolder(QFileInfo(pictures).isDir() ? pictures : folder);
+}
+
+void TMainForm::SpeedButton11Click() {
+    // Centred on the desktop, not on the main window.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        AboutForm->move(screen->availableGeometry().center() - AboutForm->rect().center());
+    AboutForm->exec();
 }
 
 void TMainForm::SpeedButton12Click() {
@@ -578,7 +624,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         return true;
     if (watched == qApp || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
         return QWidget::eventFilter(watched, event);
-    if (folderDrop(watched, event) || dragWindow(watched, event) || digitKeyFilter(watched, event))
+    if (folderDrop(watched, event) || pageDrop(watched, event) || dragWindow(watched, event) ||
+        digitKeyFilter(watched, event))
         return true;
     if (event->type() == QEvent::Enter && watched == TBURLEdit)
         TBURLEditMouseEnter();
@@ -590,7 +637,14 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     }
-    if (event->type() == QEvent::MouseButtonRelease && watched == Label12) {
+    // A double click below the rows opens the selected row, as one on the row itself does.
+    if (event->type() == QEvent::MouseButtonDblClick && watched == PicListView->viewport() &&
+        !PicListView->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid() && selectedRow() >= 0) {
+        N2Click();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched == Label12 &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         Label12Click();
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include "check_files.h"
 #include "download_start_port.h"
+#include "file_locations.h"
 #include "http_client.h"
 #include "list_command_port.h"
 #include "picture_fetcher.h"
@@ -11,6 +12,7 @@
 
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,19 +33,26 @@ class QTreeView;
 
 namespace vorla {
 
+// Status text when the desktop cannot open an address; the address follows it.
+inline constexpr const char* kOpenAddressFailedText = "无法打开网址：";
+
 class CaptureController;
+class ExtractionPort;
 class TAboutForm;
 class UiBridge;
 
 // The main window: the start page with the enter button, the work page with the address row, the settings
 // panel and the picture list, and the bottom bar with the status line. It owns all state of the running
 // program and hands every job a port that reaches it only through its UiBridge.
-// Usage: TMainForm form(programFolder); form.show(); closing it writes the settings (unless told not to).
+// Usage: TMainForm form(FindFileLocations(programFolder)); form.show(); closing it writes the settings (unless told
+// not to).
 class TMainForm : public QWidget, public CheckFilesPort, public DownloadStartPort, public ListCommandPort {
     Q_OBJECT
 public:
-    // programFolder ends with a separator; Config.ini lies in it.
-    explicit TMainForm(std::string programFolder, QWidget* parent = nullptr);
+    explicit TMainForm(FileLocations locations, QWidget* parent = nullptr);
+    // A copy run from programFolder (which ends with a separator): Config.ini and the save folder lie in it.
+    explicit TMainForm(const std::string& programFolder, QWidget* parent = nullptr)
+        : TMainForm(FileLocations::beside(programFolder), parent) {}
     ~TMainForm() override;
 
     // Shows " " + text + "   @" + date and time on the status line; "\r\n" becomes "：". Any thread.
@@ -59,7 +68,7 @@ public:
     // Brings the window to the front (restoring it when minimised): a second copy asked for it.
     void bringToFront();
 
-    const std::string& programFolder() const { return m_programFolder; }
+    const FileLocations& fileLocations() const { return m_locations; }
     PictureListModel& pictureList() { return *m_model; }
     int siteCode() const { return m_siteCode; }
 
@@ -95,6 +104,10 @@ public:
     void SpeedButton3Click();
     void Label12Click();
     void HandleDroppedFolder(QObject* target, const QMimeData* data);
+    // A page file dropped on the address box or the list (or chosen with OpenPageAction) goes into the
+    // address box; nothing starts until "提取".
+    void HandleDroppedPage(const QMimeData* data);
+    void OpenPageActionClick();
     void SaveSettings();
 
     // Controls, named as the design names them.
@@ -142,9 +155,10 @@ public:
     QLabel* Label12 = nullptr;
     QTreeView* PicListView = nullptr;
     QMenu* ListPopupMenu = nullptr;
-    QAction* N1 = nullptr; // "复制网址"
-    QAction* N2 = nullptr; // "打开网址"
-    QAction* N3 = nullptr; // "删除网址"
+    QAction* N1 = nullptr;             // "复制网址"
+    QAction* N2 = nullptr;             // "打开网址"
+    QAction* N3 = nullptr;             // "删除网址"
+    QAction* OpenPageAction = nullptr; // the address box's button that opens a page saved by the browser
     TAboutForm* AboutForm = nullptr;
 
 protected:
@@ -167,15 +181,19 @@ private:
     void PhoneWComboBoxChange(int chosenEntry);
     bool digitKeyFilter(QObject* watched, QEvent* event);
     void SpeedButton7Click();
+    void SpeedButton11Click();
     void SpeedButton8Click();
     void SpeedButton12Click();
     void ImageSaveDirChange(const QString& text);
     bool applicationKey(QKeyEvent* key);
     bool dragWindow(QObject* watched, QEvent* event);
     bool folderDrop(QObject* watched, QEvent* event);
+    bool pageDrop(QObject* watched, QEvent* event);
+    void choosePage(const QString& file);
+    void startExtraction(std::function<void(ExtractionPort&, const TransportTemplate&, CookieJar&)> job);
     void setListHeight();
 
-    std::string m_programFolder;
+    FileLocations m_locations;
     bool m_built = false;
     bool m_downloadRunning = false;
     TransportTemplate m_transport;
@@ -185,6 +203,7 @@ private:
     std::shared_ptr<CookieJar> m_cookieJar; // shared with running extractions, which may outlive the window
     CaptureController* m_capture = nullptr;
     bool m_writesSettings = true;
+    bool m_panelShown = false; // the settings panel's state, whatever capture mode does to the pages
     int m_siteCode = 0;
     QPoint m_pressPoint;
     QObject* m_pressed = nullptr;

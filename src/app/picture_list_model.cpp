@@ -2,6 +2,13 @@
 
 #include "light_style.h"
 
+#include <QBrush>
+#include <QColor>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+
+#include <cmath>
+
 namespace vorla {
 
 namespace {
@@ -92,6 +99,22 @@ const PictureRow* PictureListModel::rowAt(int index) const {
     return &m_list.rows()[static_cast<std::size_t>(index)];
 }
 
+// The application's font, grown so that "×" stands as tall as "√" (most fonts draw it much smaller), in bold.
+QFont PictureListModel::failedMarkFont() {
+    QFont font = QGuiApplication::font();
+    const QFontMetricsF metrics(font);
+    const qreal tick = metrics.tightBoundingRect(QString::fromUtf8(kStatusSaved)).height();
+    const qreal cross = metrics.tightBoundingRect(QString::fromUtf8(kStatusFailed)).height();
+    if (cross > 0 && tick > cross) {
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * tick / cross);
+        else
+            font.setPixelSize(static_cast<int>(std::ceil(font.pixelSize() * tick / cross)));
+    }
+    font.setBold(true);
+    return font;
+}
+
 int PictureListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_shown;
 }
@@ -118,6 +141,12 @@ QVariant PictureListModel::data(const QModelIndex& index, int role) const {
         return m_kindIcons[static_cast<std::size_t>(row->kind) % m_kindIcons.size()];
     if (role == Qt::TextAlignmentRole && index.column() == 2)
         return int(Qt::AlignCenter);
+    if (index.column() == 2 && row->status == kStatusFailed) {
+        if (role == Qt::ForegroundRole)
+            return QBrush(QColor(kFailedMarkColour));
+        if (role == Qt::FontRole)
+            return failedMarkFont();
+    }
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "picture_list.h"
 
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QIcon>
 #include <QTimer>
 
@@ -17,6 +18,10 @@ namespace vorla {
 class PictureListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // A failed row's "×" is red and as tall as "√", readable at a glance.
+    static constexpr unsigned kFailedMarkColour = 0xd0021b;
+    static QFont failedMarkFont();
+
     explicit PictureListModel(QObject* parent = nullptr);
 
     const PictureList& list() const { return m_list; }

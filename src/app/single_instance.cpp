@@ -1,28 +1,74 @@
 #include "single_instance.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
 
+#include <unistd.h>
+
 namespace vorla {
 
-SingleInstance::SingleInstance(QObject* parent)
-    : QObject(parent), m_lock(QDir::temp().filePath(QString::fromLatin1(kName) + ".lock")) {
+namespace {
+
+// The user's runtime folder when it is there and belongs to the user; the temporary folder otherwise. The user
+// id in the name keeps users apart in a shared temporary folder as well.
+QString instancePath(const QString& suffix) {
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QFileInfo runtime(folder);
+    if (folder.isEmpty() || !runtime.isDir() || runtime.ownerId() != ::geteuid())
+        folder = QDir::tempPath();
+    return QDir(folder).filePath(QString::fromLatin1(SingleInstance::kName) + "-" + QString::number(::geteuid()) +
+                                 suffix);
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(QObject* parent) : QObject(parent), m_lock(lockPath()) {
     // The lock stays ours while we run: it is stale only when its owner has ended.
     m_lock.setStaleLockTime(0);
-    m_first = m_lock.tryLock(0);
+    m_first = takeLock();
     if (m_first)
         listen();
 }
 
 SingleInstance::~SingleInstance() = default;
 
+QString SingleInstance::lockPath() {
+    return instancePath(".lock");
+}
+
+QString SingleInstance::serverName() {
+    return instancePath({});
+}
+
+// Only a lock that a running copy of this user holds makes this copy a later one.
+bool SingleInstance::takeLock() {
+    if (m_lock.tryLock(0))
+        return true;
+    if (m_lock.error() != QLockFile::LockFailedError)
+        return true; // the folder cannot be written: run without the lock
+    if (heldByRunningCopy())
+        return false;
+    // A broken lock file of this user (empty, cut short) names no copy: replace it when we can.
+    if (QFileInfo(lockPath()).ownerId() == ::geteuid() && m_lock.removeStaleLockFile())
+        m_lock.tryLock(0);
+    return true;
+}
+
+bool SingleInstance::heldByRunningCopy() {
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    return QFileInfo(lockPath()).ownerId() == ::geteuid() && m_lock.getLockInfo(&pid, &host, &application);
+}
+
 void SingleInstance::listen() {
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(kName); // left behind by a copy that ended without cleaning up
-    m_server->listen(kName);
+    QLocalServer::removeServer(serverName()); // left behind by a copy that ended without cleaning up
+    m_server->listen(serverName());
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection())
             serve(socket);
@@ -54,7 +100,7 @@ void SingleInstance::askRunningCopy(int waitMs) {
         Q_EMIT answered();
     });
     timer->start(waitMs);
-    m_socket->connectToServer(kName);
+    m_socket->connectToServer(serverName());
 }
 
 } // namespace vorla

@@ -70,6 +70,8 @@ void CaptureController::Snap_True() {
     if (m_capturing)
         return;
     const int size = captureSizeFromText(m_sizeEdit->text().toStdString());
+    if (parseCaptureSize(m_sizeEdit->text().toStdString()).value_or(size) != size)
+        m_sizeEdit->setText(QString::number(size)); // the box shows the size in use, as leaving it would
     const CaptureLayout layout = captureLayout(size, workArea());
     m_frameMargins = frameMargins(m_window);
     m_normalMinimumSize = m_window->minimumSize();
@@ -123,7 +125,11 @@ void CaptureController::SnapScreen(int left, int top, int right, int bottom) {
 
 QString CaptureController::writeShot(const QRect& area) {
     const QImage picture = grabScreenRect(m_window->screen(), area);
-    const QString path = ReadDesktopFolder() + QLatin1Char('/') + captureFileName(m_clock());
+    // Without a desktop folder the picture goes to the home folder; the status line says where it went.
+    QString folder = ReadDesktopFolder();
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    const QString path = folder + QLatin1Char('/') + captureFileName(m_clock());
     if (!writeJpeg(picture, path, kCaptureJpegQuality))
         return {};
     return QDir::toNativeSeparators(path);

@@ -1,5 +1,6 @@
 #include "capture_geometry.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace vorla {
@@ -26,7 +27,7 @@ std::optional<int> parseCaptureSize(std::string_view text) {
 }
 
 int captureSizeFromText(std::string_view text) {
-    return parseCaptureSize(text).value_or(kDefaultCaptureSize);
+    return std::max(parseCaptureSize(text).value_or(kDefaultCaptureSize), kMinimumCaptureSize);
 }
 
 CapturePoint centredInWorkArea(int width, int height, WorkArea area) {

@@ -44,8 +44,8 @@ struct CaptureLayout {
 // The text read as a decimal integer (an optional sign, then digits only, in int range); nullopt otherwise.
 std::optional<int> parseCaptureSize(std::string_view text);
 
-// The capture size for a size text: its integer value, or 710 when it is not an integer. Nothing else is
-// checked here: a small value is used as it is.
+// The capture size for a size text: its integer value, or 710 when it is not an integer. A value below 100 gives
+// 100, as leaving the size edit would: a smaller window could no longer be reached (not even by Esc).
 int captureSizeFromText(std::string_view text);
 
 // Window position that centres a window of this size in the work area, by integer halves.

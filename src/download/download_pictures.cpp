@@ -68,10 +68,12 @@ std::unique_ptr<PictureFetcher> makeFetcherOrNone(const PictureFetcherFactory& m
     }
 }
 
-void runRows(const DownloadRequest& request, DownloadPort& port, const PictureFetcherFactory& makeFetcher) {
+// Returns the number of rows that failed.
+int runRows(const DownloadRequest& request, DownloadPort& port, const PictureFetcherFactory& makeFetcher) {
     const std::unique_ptr<PictureFetcher> fetcher = makeFetcherOrNone(makeFetcher);
     const int width = DecimalDigits(request.rows.size());
     std::string buffer;
+    int failed = 0;
     for (const PictureRow& row : request.rows) {
         if (row.kind == PictureKind::ProductVideo) {
             port.setRowStatus(row.id, kStatusVideo);
@@ -82,11 +84,15 @@ void runRows(const DownloadRequest& request, DownloadPort& port, const PictureFe
         port.showStatus("正在下载第 " + row.caption + " 张原图");
         const bool saved = fetchAndSave(row, request, width, fetcher.get(), buffer, port).saved;
         port.setRowStatus(row.id, saved ? kStatusSaved : kStatusFailed);
+        failed += saved ? 0 : 1;
     }
+    return failed;
 }
 
-void finish(const DownloadRequest& request, DownloadPort& port) {
-    port.showStatus(kDownloadFinishedText);
+// The completion text, followed by the number of failed rows when there are any.
+void finish(const DownloadRequest& request, DownloadPort& port, int failed) {
+    port.showStatus(std::string(kDownloadFinishedText) +
+                    (failed > 0 ? "（" + std::to_string(failed) + " 张失败）" : std::string()));
     port.setDownloadEnabled(true);
     if (port.readOpenFolderOption())
         port.openFolder(request.folder);
@@ -96,14 +102,13 @@ void finish(const DownloadRequest& request, DownloadPort& port) {
 
 void DownloadPictures(const DownloadRequest& request, DownloadPort& port, const PictureFetcherFactory& makeFetcher) {
     try {
-        runRows(request, port, makeFetcher);
-        finish(request, port);
+        finish(request, port, runRows(request, port, makeFetcher));
     } catch (const PortClosed&) {
         // The window is gone: nobody is left to tell.
     } catch (...) {
         // Anything else still ends the job the normal way, so the download button comes back.
         try {
-            finish(request, port);
+            finish(request, port, 0);
         } catch (...) {
         }
     }

@@ -24,8 +24,9 @@ struct DownloadRequest {
 
 // The download job: fetches every row of the request one after the other with one fetcher, saves each picture
 // into the folder and marks the row "√", "×" or (video rows, never fetched) "...". A row that has left the list
-// before its turn is passed over. Ends with "图片下载完毕！", enables the download button and opens the folder
-// when DownLstCheckBox is ticked. Runs on the calling thread and lets no exception out; a closed port ends it.
+// before its turn is passed over. Ends with "图片下载完毕！" (and "（N 张失败）" when N rows failed), enables the
+// download button and opens the folder when DownLstCheckBox is ticked. Runs on the calling thread and lets no exception
+// out; a closed port ends it.
 void DownloadPictures(const DownloadRequest& request, DownloadPort& port, const PictureFetcherFactory& makeFetcher);
 
 } // namespace vorla

@@ -4,6 +4,8 @@
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace vorla {
@@ -16,6 +18,14 @@ bool isRealFolder(fs::path folder) {
         folder = folder.parent_path(); // "a/b/" would resolve the link b
     std::error_code error;
     return fs::symlink_status(folder, error).type() == fs::file_type::directory;
+}
+
+// A file the user may not write is read-only: it stays, as do links (their targets are never touched either).
+bool isReadOnly(const fs::directory_entry& entry) {
+    std::error_code error;
+    const fs::perms perms = entry.symlink_status(error).permissions();
+    constexpr fs::perms anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    return error || (perms & anyWrite) == fs::perms::none || ::access(entry.path().c_str(), W_OK) != 0;
 }
 
 } // namespace
@@ -35,7 +45,7 @@ void EmptyFolderTree(const std::string& folder) {
             const fs::file_type type = it->symlink_status(statusError).type();
             if (type == fs::file_type::directory)
                 pending.push_back(it->path());
-            else if (type == fs::file_type::regular || type == fs::file_type::symlink)
+            else if (type == fs::file_type::regular && !isReadOnly(*it))
                 fs::remove(it->path(), statusError);
         }
     }

@@ -13,6 +13,21 @@ namespace vorla {
 
 namespace {
 
+bool isFolder(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && fs::is_directory(path, error);
+}
+
+// A download folder that is a link to a folder elsewhere was linked on purpose: its target is the download folder,
+// emptied and written like any other.
+std::string followLink(const std::string& folder) {
+    std::error_code error;
+    if (!fs::is_symlink(folder, error) || !fs::is_directory(folder, error))
+        return folder;
+    const fs::path target = fs::canonical(folder, error);
+    return error ? folder : target.string();
+}
+
 // Empties the download folder, or creates it (one level) when it is missing; a failed creation is not an error
 // here: every write of the job then fails and its row is marked so.
 void prepareFolder(const std::string& folder) {
@@ -41,7 +56,7 @@ std::optional<DownloadRequest> StartDownload(const std::string& saveFolder, Pict
         window.showStatus(kEmptyListText);
         return std::nullopt;
     }
-    DownloadRequest request{DownloadFolder(saveFolder), list.rows()};
+    DownloadRequest request{followLink(DownloadFolder(saveFolder)), list.rows()};
     prepareFolder(request.folder);
     ResetDownloadStatus(list);
     window.setDownloadEnabled(false);

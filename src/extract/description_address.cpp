@@ -39,6 +39,27 @@ const std::vector<DescriptionAnchor>& descriptionAnchors() {
     return anchors;
 }
 
+// Description hosts that answer over https only: their protocol-relative addresses get "https:".
+const std::vector<std::string>& httpsOnlyHosts() {
+    static const std::vector<std::string> prefixes = {"//" + std::string(hosts::kJDDescriptionApi) + "/"};
+    return prefixes;
+}
+
+std::string_view schemePrefix(const DescriptionAnchor& rule, std::string_view value) {
+    if (rule.prefix != "http:")
+        return rule.prefix;
+    const auto& https = httpsOnlyHosts();
+    bool httpsOnly =
+        std::any_of(https.begin(), https.end(), [value](const std::string& p) { return value.starts_with(p); });
+    return httpsOnly ? "https:" : rule.prefix;
+}
+
+const DescriptionAnchor* anchorRule(SiteCode site) {
+    const auto& rules = descriptionAnchors();
+    auto rule = std::find_if(rules.begin(), rules.end(), [site](const auto& r) { return r.site == site; });
+    return rule == rules.end() ? nullptr : &*rule;
+}
+
 // Hosts whose description data is built from the item id of the page address.
 std::string_view itemDataHost(SiteCode site) {
     if (site == kSiteMeilishuo)
@@ -75,9 +96,9 @@ std::string fromAnchor(const DescriptionAnchor& rule, std::string_view page) {
         begin = text::advanceChars(page, begin, 2);
     std::string_view rest = page.substr(begin);
     std::size_t end = rest.find(rule.endChar);
-    std::string result(rule.prefix);
-    if (end != std::string_view::npos)
-        result.append(rest.substr(0, end));
+    std::string_view value = end == std::string_view::npos ? std::string_view{} : rest.substr(0, end);
+    std::string result(schemePrefix(rule, value));
+    result.append(value);
     if (rule.unescapeSlashes) {
         text::replaceAll(result, "u002F", "", true);
         std::replace(result.begin(), result.end(), '\\', '/');
@@ -91,15 +112,21 @@ std::string FindDescriptionAddress(std::string_view pageText, SiteCode site, std
     std::string result;
     if (std::string_view host = itemDataHost(site); !host.empty()) {
         result = fromItemId(host, pageAddress);
-    } else {
-        const auto& rules = descriptionAnchors();
-        auto rule = std::find_if(rules.begin(), rules.end(), [site](const auto& r) { return r.site == site; });
-        if (rule != rules.end())
-            result = fromAnchor(*rule, pageText);
+    } else if (const DescriptionAnchor* rule = anchorRule(site)) {
+        result = fromAnchor(*rule, pageText);
     }
     if (text::longerThan(result, kLongestDescriptionAddress))
         return {};
     return result;
+}
+
+bool HasDescriptionAnchor(std::string_view pageText, SiteCode site) {
+    if (!itemDataHost(site).empty())
+        return true;
+    const DescriptionAnchor* rule = anchorRule(site);
+    return rule != nullptr && std::any_of(rule->anchors.begin(), rule->anchors.end(), [pageText](const std::string& a) {
+               return pageText.find(a) != std::string_view::npos;
+           });
 }
 
 std::string UnescapeScriptSlashes(std::string_view text) {

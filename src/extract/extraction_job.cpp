@@ -1,7 +1,9 @@
 #include "extraction_job.h"
 
-#include "description_address.h"
-#include "rule_book.h"
+#include "extraction_guard.h"
+#include "http_document_source.h"
+#include "page_extraction.h"
+#include "refusal_markers.h"
 #include "text_decode.h"
 #include "text_util.h"
 
@@ -11,106 +13,23 @@ namespace vorla {
 
 namespace {
 
-using Option = ExtractionPort::Option;
-
-// One run of the job. The client lives from the first request until the job ends; end() releases it before the
-// extract button comes back, so that a new extraction never meets this one's connection.
-class ExtractionRun {
-public:
-    ExtractionRun(const std::string& address, SiteCode site, ExtractionPort& port, std::string_view helpAddress)
-        : m_address(address), m_site(site), m_port(port), m_helpAddress(helpAddress), m_encoding(ReplyEncoding(site)),
-          m_rules(RuleBook::forSite(site)) {}
-
-    void run(const TransportTemplate& transport, CookieJar& cookieJar);
-
-private:
-    void listDescriptionDocument(const std::string& descriptionAddress);
-    void end() {
-        m_client.reset();
-        m_port.setExtractEnabled(true);
-    }
-    void showCount() { m_port.showStatus(ExtractionCountMessage(m_port.rowCount())); }
-    std::string failureText(const HttpFailure& failure) const;
-
-    const std::string& m_address;
-    SiteCode m_site;
-    ExtractionPort& m_port;
-    std::string_view m_helpAddress;
-    TextEncoding m_encoding;
-    const SiteRules& m_rules;
-    std::unique_ptr<HttpClient> m_client;
-    std::string m_reply; // one reply buffer for both requests
-};
-
-void ExtractionRun::run(const TransportTemplate& transport, CookieJar& cookieJar) {
-    m_port.showStatus(std::string(kFetchingStatus));
-    m_client = std::make_unique<HttpClient>(PageRequestProfile(), transport, &cookieJar);
-
-    if (const HttpResult page = m_client->get(m_address, m_reply); !page) {
-        end();
-        m_port.showStatus(failureText(page.error()));
-        return;
-    }
-    const std::string page = DecodeText(m_reply, m_encoding);
-
-    if (m_port.readOption(Option::MainAndColour))
-        RuleBook::apply(m_port, page, m_rules.gallery, m_site);
-
-    if (m_rules.descriptionInPage) {
-        RuleBook::apply(m_port, page, m_rules.inPageDescription, m_site);
-        end();
-        showCount();
-        return;
-    }
-
-    const std::string descriptionAddress = FindDescriptionAddress(page, m_site, m_address);
-    if (descriptionAddress.empty()) {
-        m_port.showStatus(std::string(kNoDescriptionAddressStatus));
-        end();
-        return;
-    }
-
-    if (m_rules.video.builder != VideoAddressBuilder::None && m_port.readOption(Option::MainAndColour)) {
-        if (auto video = RuleBook::videoAddress(m_rules.video, page))
-            m_port.appendRow(PictureKind::ProductVideo, *video);
-    }
-
-    listDescriptionDocument(descriptionAddress);
-}
+using Kind = ExtractionOutcome::Kind;
 
 // An HTTP error shows the error page's text, read like any reply of the site; an error page without text shows its
 // status, so that the status line never goes blank. libcurl's messages are ASCII.
-std::string ExtractionRun::failureText(const HttpFailure& failure) const {
+std::string failureText(const HttpFailure& failure, TextEncoding encoding) {
     if (failure.kind != HttpFailure::Kind::Http)
         return failure.message;
-    std::string text = DecodeText(failure.message, m_encoding);
+    std::string text = DecodeText(failure.message, encoding);
     return text::isBlank(text) ? "HTTP " + std::to_string(failure.status) : text;
 }
 
-void ExtractionRun::listDescriptionDocument(const std::string& descriptionAddress) {
-    m_client->dropConnection();
-    m_reply.clear();
-    if (!m_client->get(descriptionAddress, m_reply)) {
-        end();
-        m_port.showMessage(std::string(kDescriptionFailedMessage));
-        m_port.showStatus(std::string(kDescriptionFailedStatus));
-        if (m_site == kSite1688 && !m_helpAddress.empty())
-            m_port.openAddress(std::string(m_helpAddress));
-        return;
-    }
-
-    const std::string document = DecodeText(m_reply, m_encoding);
-    if (!document.empty()) {
-        RuleBook::apply(m_port, RuleBook::prepare(document, m_rules.preparation), m_rules.documentDescription, m_site,
-                        [this](RuleCondition condition) {
-                            return condition == RuleCondition::BackgroundOption &&
-                                   m_port.readOption(Option::Background);
-                        });
-    }
-    // An empty document ends with the count message too, so that the fetching text does not stay on the status
-    // line after the job has ended.
-    showCount();
-    end();
+// A site may refuse with an error reply too (a denial page with status 403): that is a refusal like any other.
+bool refusedWithError(const HttpFailure& failure, const std::string& finalAddress, SiteCode site,
+                      TextEncoding encoding) {
+    if (failure.kind != HttpFailure::Kind::Http)
+        return false;
+    return FindRefusal(finalAddress, DecodeText(failure.message, encoding), site).has_value();
 }
 
 } // namespace
@@ -119,19 +38,35 @@ std::string ExtractionCountMessage(int rowCount) {
     return "图片链接提取完毕！提取到图片 " + std::to_string(rowCount) + " 张。";
 }
 
-void RunExtraction(const std::string& address, SiteCode site, ExtractionPort& port, const TransportTemplate& transport,
-                   CookieJar& cookieJar, std::string_view helpAddress) {
-    try {
-        ExtractionRun(address, site, port, helpAddress).run(transport, cookieJar);
-    } catch (const PortClosed&) {
-        // The window is gone: nothing is left to tell.
-    } catch (...) {
-        // Rows listed so far stay; the user may start again.
-        try {
-            port.setExtractEnabled(true);
-        } catch (...) {
+ExtractionOutcome RunExtraction(const std::string& address, SiteCode site, ExtractionPort& port,
+                                const TransportTemplate& transport, CookieJar& cookieJar,
+                                std::string_view helpAddress) {
+    RecordingExtractionPort recording(port);
+    const TextEncoding encoding = ReplyEncoding(site);
+    // The client lives inside the body, so that a failure lets go of it before the extract button comes back.
+    return GuardExtraction(recording, nullptr, [&] {
+        recording.showStatus(std::string(kFetchingStatus));
+        auto client = std::make_unique<HttpClient>(PageRequestProfile(), transport, &cookieJar);
+        std::string reply; // the page's bytes, which today's layouts may read; the document source keeps its own
+        if (const HttpResult got = client->get(address, reply); !got) {
+            const HttpFailure failure = got.error();
+            const std::string finalAddress = client->finalAddress();
+            client.reset();
+            if (refusedWithError(failure, finalAddress, site, encoding)) {
+                recording.setExtractEnabled(true);
+                recording.showMessage(std::string(kRefusalMessage));
+                recording.showStatus(std::string(kRefusalStatus));
+                return Kind::Refused;
+            }
+            recording.setExtractEnabled(true);
+            recording.showStatus(failureText(failure, encoding));
+            return Kind::Failed;
         }
-    }
+        const std::string page = DecodeText(reply, encoding);
+        ProductPage product{page, address, client->finalAddress(), site, LayoutReading(reply, encoding)};
+        HttpDocumentSource documents(std::move(client), encoding);
+        return ExtractFromPage(product, recording, documents, helpAddress).kind;
+    });
 }
 
 } // namespace vorla

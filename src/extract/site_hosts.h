@@ -32,6 +32,21 @@ inline constexpr std::string_view kAlibabaQrCodeServer = "gqrcode.alicdn.com";
 inline constexpr std::string_view kJDPictureServer = "img10.360buyimg.com";
 inline constexpr std::string_view kTaobaoVideoInfo = "cloud.video.taobao.com";
 
+// Hosts of today's pages: newer description servers, and the hosts of login and risk-check pages a site sends a
+// visitor to instead of the product.
+inline constexpr std::string_view kTaobaoDescriptionNew = "dscnew.taobao.com";
+inline constexpr std::string_view kTaobaoDescriptionNewAlt = "descnew.taobao.com";
+inline constexpr std::string_view kTmallItemCdn = "itemcdn.tmall.com";
+inline constexpr std::string_view kJDDescriptionApi = "api.m.jd.com"; // answers over https only
+inline constexpr std::string_view kTaobaoLogin = "login.taobao.com";
+inline constexpr std::string_view kTmallLogin = "login.tmall.com";
+inline constexpr std::string_view k1688Login = "login.1688.com";
+inline constexpr std::string_view kJDPassport = "passport.jd.com";
+inline constexpr std::string_view kJDMobileLogin = "plogin.m.jd.com";
+inline constexpr std::string_view kJDRiskCheck = "cfe.m.jd.com";
+inline constexpr std::string_view kAliExpressLogin = "login.aliexpress.com";
+inline constexpr std::string_view kEbaySignIn = "signin.ebay.com";
+
 // The maker's own addresses, set at configure time (empty: nothing is sent or opened).
 inline constexpr std::string_view kUsageUrl = VORLA_USAGE_URL;
 inline constexpr std::string_view kUpdateUrl = VORLA_UPDATE_URL;

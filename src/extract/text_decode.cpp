@@ -1,5 +1,7 @@
 #include "text_decode.h"
 
+#include <simdjson.h>
+
 #include <array>
 #include <cstdint>
 #include <iconv.h>
@@ -154,6 +156,14 @@ TextEncoding ReplyEncoding(int siteCode) {
 
 std::string DecodeText(std::string_view bytes, TextEncoding encoding) {
     return encoding == TextEncoding::Utf8 ? decodeUtf8(bytes) : decodeGbk(bytes);
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+    return simdjson::validate_utf8(bytes.data(), bytes.size());
+}
+
+std::string_view LayoutReading(std::string_view bytes, TextEncoding encoding) {
+    return encoding != TextEncoding::Utf8 && IsValidUtf8(bytes) ? bytes : std::string_view{};
 }
 
 } // namespace vorla

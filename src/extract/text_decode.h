@@ -15,4 +15,12 @@ TextEncoding ReplyEncoding(int siteCode);
 // around a damaged character survive.
 std::string DecodeText(std::string_view bytes, TextEncoding encoding);
 
+// True when the bytes are well-formed UTF-8 (the empty text included).
+bool IsValidUtf8(std::string_view bytes);
+
+// The reply as today's layouts read it: the bytes themselves when the site's rules decode them otherwise and
+// they are well-formed UTF-8 (as the sites serve their pages today), or the empty text when the site's decoding
+// serves as well.
+std::string_view LayoutReading(std::string_view bytes, TextEncoding encoding);
+
 } // namespace vorla

@@ -2,8 +2,18 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <stdexcept>
+#include <vector>
+
+#ifdef __linux__
+#include <linux/tcp.h>
+#include <netinet/in.h>
+#endif
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace vorla {
 
@@ -47,6 +57,21 @@ HeaderList buildHeaders(const RequestProfile& profile, const std::string& userAg
     return list;
 }
 
+// Bytes that arrived on a socket so far, whether or not libcurl has handed them on yet (it hands a reply's head on
+// line by line only); nothing where the system does not say.
+std::uint64_t bytesReceived(curl_socket_t socket) {
+#ifdef __linux__
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 &&
+        size >= offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received)
+        return info.tcpi_bytes_received;
+#else
+    (void)socket;
+#endif
+    return 0;
+}
+
 } // namespace
 
 struct HttpClient::Impl {
@@ -65,10 +90,14 @@ struct HttpClient::Impl {
     std::array<char, CURL_ERROR_SIZE> errorText{};
 
     std::string* body = nullptr;
-    // The read time-out runs from the moment a request has been sent until data arrives; connecting is not timed.
+    std::string finalAddress;
+    // The read time-out is the longest silence from the moment a request has been sent; connecting is not timed.
+    // Any byte that arrives on one of the client's connections ends a silence, header bytes included.
     bool waitingForData = false;
     bool timedOut = false;
     Clock::time_point lastData;
+    std::vector<curl_socket_t> sockets;
+    std::uint64_t bytesSeen = 0;
     bool freshConnection = false;
 
     void setUp(const TransportTemplate& transport);
@@ -79,7 +108,9 @@ struct HttpClient::Impl {
     static size_t onBody(char* data, size_t size, size_t count, void* self);
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
-    static int onNewSocket(void* self, curl_socket_t, curlsocktype);
+    static int onNewSocket(void* self, curl_socket_t socket, curlsocktype);
+    static int onCloseSocket(void* self, curl_socket_t socket);
+    bool bytesArrived();
     static int onRequestReady(void* self, char*, char*, int, int);
 };
 
@@ -105,8 +136,21 @@ size_t HttpClient::Impl::onHeader(char* data, size_t size, size_t count, void* s
     return size * count;
 }
 
+bool HttpClient::Impl::bytesArrived() {
+    std::uint64_t total = 0;
+    for (curl_socket_t socket : sockets) {
+        total += bytesReceived(socket);
+    }
+    const bool arrived = total != bytesSeen;
+    bytesSeen = total;
+    return arrived;
+}
+
 int HttpClient::Impl::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* impl = static_cast<Impl*>(self);
+    if (impl->bytesArrived()) {
+        impl->lastData = Clock::now();
+    }
     if (impl->waitingForData && Clock::now() - impl->lastData > impl->profile.readTimeout) {
         impl->timedOut = true;
         return 1;
@@ -114,15 +158,28 @@ int HttpClient::Impl::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t,
     return 0;
 }
 
-int HttpClient::Impl::onNewSocket(void* self, curl_socket_t, curlsocktype) {
-    static_cast<Impl*>(self)->waitingForData = false;
+int HttpClient::Impl::onNewSocket(void* self, curl_socket_t socket, curlsocktype) {
+    auto* impl = static_cast<Impl*>(self);
+    impl->waitingForData = false;
+    impl->sockets.push_back(socket);
     return CURL_SOCKOPT_OK;
+}
+
+int HttpClient::Impl::onCloseSocket(void* self, curl_socket_t socket) {
+    auto* impl = static_cast<Impl*>(self);
+    std::erase(impl->sockets, socket);
+    impl->bytesSeen = 0; // counted afresh over the connections left
+    for (curl_socket_t open : impl->sockets) {
+        impl->bytesSeen += bytesReceived(open);
+    }
+    return close(socket);
 }
 
 int HttpClient::Impl::onRequestReady(void* self, char*, char*, int, int) {
     auto* impl = static_cast<Impl*>(self);
     impl->waitingForData = true;
     impl->lastData = Clock::now();
+    impl->bytesArrived();
     return CURL_PREREQFUNC_OK;
 }
 
@@ -146,6 +203,8 @@ void HttpClient::Impl::setUp(const TransportTemplate& transport) {
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, &Impl::onNewSocket);
     curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, this);
+    curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, &Impl::onCloseSocket);
+    curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, this);
     curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &Impl::onRequestReady);
     curl_easy_setopt(h, CURLOPT_PREREQDATA, this);
 
@@ -192,6 +251,15 @@ CURLcode HttpClient::Impl::performOnce(const std::string& address, std::string& 
         curl_easy_setopt(h, CURLOPT_MAXCONNECTS, kCachedConnections);
         freshConnection = false;
     }
+    // libcurl would send every later request on a connection that answered with HTTP/1.0 as HTTP/1.0 too. Such a
+    // connection is shut here: libcurl finds it dead and sends the next request (a redirect hop included) over a
+    // new one.
+    long version = 0;
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(h, CURLINFO_HTTP_VERSION, &version) == CURLE_OK && version == CURL_HTTP_VERSION_1_0 &&
+        curl_easy_getinfo(h, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK && socket != CURL_SOCKET_BAD) {
+        shutdown(socket, SHUT_RDWR);
+    }
     body = nullptr;
     return code;
 }
@@ -212,9 +280,9 @@ HttpFailure HttpClient::Impl::transportFailure(CURLcode code) const {
 // Redirects are followed here rather than by libcurl, which would send the next request as HTTP/1.0 after an
 // HTTP/1.0 redirect reply; every request of a client says HTTP/1.1.
 HttpResult HttpClient::Impl::perform(const std::string& address, std::string& target) {
-    std::string current = address;
+    finalAddress = address;
     for (long redirects = 0;; ++redirects) {
-        const CURLcode code = performOnce(current, target);
+        const CURLcode code = performOnce(finalAddress, target);
         if (code != CURLE_OK) {
             return fail(transportFailure(code));
         }
@@ -224,10 +292,10 @@ HttpResult HttpClient::Impl::perform(const std::string& address, std::string& ta
         curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location);
         if (profile.followRedirects && status >= 300 && status <= 399 && location != nullptr) {
             if (redirects == kMaxRedirects) {
-                return fail(HttpFailure{HttpFailure::Kind::Transport, status,
-                                        "Maximum (" + std::to_string(kMaxRedirects) + ") redirects followed"});
+                return fail(
+                    HttpFailure{HttpFailure::Kind::Http, status, target}); // the 16th redirect reply is the error
             }
-            current = location;
+            finalAddress = location;
             continue;
         }
         if (status < 200 || status > 299) {
@@ -258,6 +326,10 @@ HttpClient::~HttpClient() = default;
 
 HttpResult HttpClient::get(const std::string& address, std::string& body) {
     return m_impl->perform(address, body);
+}
+
+const std::string& HttpClient::finalAddress() const {
+    return m_impl->finalAddress;
 }
 
 void HttpClient::dropConnection() {

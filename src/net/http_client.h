@@ -15,7 +15,7 @@ namespace vorla {
 
 // Why a GET failed: an HTTP error reply (status not 2xx after the redirects the profile follows; message holds
 // the reply's body as the bytes that arrived, for the caller to decode as it decodes pages) or a transport error
-// (message holds libcurl's text; also a read time-out and a 16th redirect in a row).
+// (message holds libcurl's text; also a read time-out). A 16th redirect in a row is an HTTP error of that reply.
 struct HttpFailure {
     enum class Kind { Http, Transport };
     Kind kind = Kind::Transport;
@@ -40,6 +40,9 @@ public:
     // GETs the address into body (emptied first). True on success, the failure otherwise; on failure body holds
     // whatever arrived and must not be trusted. Only http and https addresses are fetched.
     HttpResult get(const std::string& address, std::string& body);
+    // The address the last get() ended at: after the redirects it followed, the last one it requested (the address
+    // given when there were none). Empty before the first get().
+    const std::string& finalAddress() const;
     // Closes the client's open connections; the next get() opens a new one.
     void dropConnection();
     const std::string& userAgent() const;

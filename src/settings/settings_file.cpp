@@ -52,7 +52,7 @@ std::string integerText(const std::string& text, const std::string& fallback) {
 
 // One setting from the file, or its default. The conversion folders follow the save folder, so they are read
 // after it.
-void readSetting(const Reader& read, const SettingRow& row, const std::string& programFolder, Settings& s) {
+void readSetting(const Reader& read, const SettingRow& row, const std::string& saveFolder, Settings& s) {
     switch (row.type) {
     case SettingType::Flag:
         s.*std::get<bool Settings::*>(row.field) = read.flag(row.key, row.defaultText == "1");
@@ -62,9 +62,9 @@ void readSetting(const Reader& read, const SettingRow& row, const std::string& p
         s.*std::get<std::string Settings::*>(row.field) = read.text(row.key, row.defaultText);
         return;
     case SettingType::SaveFolder: {
-        std::string folder = StripTrailingBackslash(read.text(row.key, programFolder));
+        std::string folder = StripTrailingBackslash(read.text(row.key, saveFolder));
         s.*std::get<std::string Settings::*>(row.field) =
-            folderExists(folder) ? folder : StripTrailingBackslash(programFolder);
+            folderExists(folder) ? folder : StripTrailingBackslash(saveFolder);
         return;
     }
     case SettingType::JobFolder:
@@ -82,8 +82,8 @@ std::string writtenText(const SettingRow& row, const Settings& s) {
 
 } // namespace
 
-SettingsFile::SettingsFile(std::string programFolder)
-    : m_programFolder(std::move(programFolder)), m_path(m_programFolder + "Config.ini") {}
+SettingsFile::SettingsFile(const FileLocations& locations)
+    : m_saveFolder(locations.saveFolder), m_path(locations.settingsFolder + "Config.ini") {}
 
 Settings SettingsFile::load() const {
     CSimpleIniA ini;
@@ -93,11 +93,11 @@ Settings SettingsFile::load() const {
     Settings s;
     for (const SettingRow& row : settingsTable()) {
         if (row.type != SettingType::JobFolder)
-            readSetting(read, row, m_programFolder, s);
+            readSetting(read, row, m_saveFolder, s);
     }
     for (const SettingRow& row : settingsTable()) {
         if (row.type == SettingType::JobFolder)
-            readSetting(read, row, m_programFolder, s);
+            readSetting(read, row, m_saveFolder, s);
     }
     return s;
 }
@@ -112,6 +112,9 @@ std::optional<std::string> SettingsFile::save(const Settings& s) const {
         ini.SetValue(kSection, row.key, writtenText(row, s).c_str());
     std::string text;
     ini.Save(text);
+    // An installed copy's configuration folder may not exist yet.
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::u8path(m_path).parent_path(), ignored);
     std::ofstream out(std::filesystem::u8path(m_path), std::ios::binary | std::ios::trunc);
     out << text;
     out.close();

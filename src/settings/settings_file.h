@@ -1,5 +1,7 @@
 #pragma once
 
+#include "file_locations.h"
+
 #include <optional>
 #include <string>
 
@@ -21,13 +23,15 @@ struct Settings {
     std::string dirOut;       // conversion output folder
 };
 
-// Config.ini in the program folder, section "Vorla". Read once when the window is made, written once when it
-// closes. Keys and sections it does not know are kept as they are in the file.
-// Usage: SettingsFile file(programFolder); Settings s = file.load(); ... file.save(s) (empty result: written).
+// Config.ini in the settings folder (the program folder of a copy run from its build folder), section "Vorla".
+// Read once when the window is made, written once when it closes. Keys and sections it does not know are kept as
+// they are in the file.
+// Usage: SettingsFile file(locations); Settings s = file.load(); ... file.save(s) (empty result: written).
 class SettingsFile {
 public:
-    // programFolder ends with a separator.
-    explicit SettingsFile(std::string programFolder);
+    explicit SettingsFile(const FileLocations& locations);
+    // Both the file and the default save folder in programFolder (which ends with a separator).
+    explicit SettingsFile(const std::string& programFolder) : SettingsFile(FileLocations::beside(programFolder)) {}
 
     const std::string& path() const { return m_path; }
     Settings load() const;
@@ -35,7 +39,7 @@ public:
     std::optional<std::string> save(const Settings& settings) const;
 
 private:
-    std::string m_programFolder;
+    std::string m_saveFolder; // the default save folder, with a trailing separator
     std::string m_path;
 };
 

@@ -41,3 +41,18 @@ TEST_F(FormTest, SnapSizeIsCheckedOnLeavingTheEdit) {
     EXPECT_EQ(form->SnapLabeledEdit->text(), "710");
     EXPECT_EQ(statusMessage(), "截图尺寸超出屏幕范围，已经初始化为 710");
 }
+
+// A size below the minimum typed without leaving the box still gives a window that Esc reaches.
+TEST_F(FormTest, CaptureWithATinySizeStillUsesTheMinimum) {
+    enterWorkPage();
+    form->SpeedButton3Click();
+    form->SnapLabeledEdit->setFocus();
+    form->SnapLabeledEdit->setText("0");
+    form->SnapSpeedButton->click();
+    EXPECT_EQ(form->size(), QSize(100, 100));
+    EXPECT_EQ(form->SnapLabeledEdit->text(), "100");
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == form.get(); }));
+    key(form.get(), Qt::Key_Escape);
+    EXPECT_FALSE(form->SnapPanel->isVisible());
+    EXPECT_EQ(form->size(), QSize(649, 472));
+}

@@ -36,6 +36,13 @@ protected:
         form.reset();
         open();
     }
+    // Opens a new window over the same folder without writing the settings (after a test wrote the file).
+    void reopenWithoutSaving() {
+        form->setWritesSettings(false);
+        form->close();
+        form.reset();
+        open();
+    }
     void enterWorkPage() { form->LoginButtonClick(); }
 
     static void key(QWidget* target, int code) {

@@ -1,10 +1,18 @@
+#include "about_form.h"
 #include "form_fixture.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QUrl>
 
@@ -187,4 +195,151 @@ TEST_F(FormTest, DoubleClickSelectsTheWholeText) {
         QApplication::sendEvent(box, &click);
         EXPECT_EQ(box->selectedText(), box->text()) << box->objectName().toStdString();
     }
+}
+
+// Where every control sits (relative to its parent), and the list's column widths. A size of -1 checks the place
+// only (labels and check boxes take the size of their text).
+TEST_F(FormTest, ControlsSitWhereTheWindowDesignPutsThem) {
+    enterWorkPage();
+    form->SpeedButton3Click();
+    struct Place {
+        const char* name;
+        QRect rect;
+    };
+    const Place places[] = {
+        {"MainPageControl", {0, 0, 649, 452}}, {"ButtonPanel", {0, 452, 649, 20}},
+        {"StatusBar", {2, 1, 504, 18}},        {"SnapSpeedButton", {624, 1, 23, 18}},
+        {"LoginButton", {197, 154, 255, 145}}, {"Panel1", {0, 395, 649, 57}},
+        {"Label7", {152, 11, -1, -1}},         {"Label5", {61, 34, -1, -1}},
+        {"TBURLEdit", {82, 7, 344, 25}},       {"OKSpeedButton", {430, 6, 50, 28}},
+        {"DownSpeedButton", {486, 6, 50, 28}}, {"PhoneSpeedButton", {542, 6, 49, 28}},
+        {"SpeedButton3", {593, 6, 28, 28}},    {"ConfigPanel", {4, 42, 621, 263}},
+        {"BackgroundChkbox", {4, 4, -1, -1}},  {"MainPictuerChkBox", {106, 4, -1, -1}},
+        {"DownLstCheckBox", {217, 4, -1, -1}}, {"SnapLabeledEdit", {492, 1, 49, 23}},
+        {"Label11", {4, 34, -1, -1}},          {"ImageSaveDir", {82, 30, 464, 25}},
+        {"SpeedButton7", {554, 30, 24, 24}},   {"SpeedButton8", {584, 30, 24, 24}},
+        {"PhoneGroupBox3", {4, 60, 613, 198}}, {"SpeedButton5", {550, 36, 24, 24}},
+        {"SpeedButton6", {580, 36, 24, 24}},   {"SpeedButton1", {550, 158, 24, 24}},
+        {"SpeedButton2", {580, 158, 24, 24}},  {"PicListView", {0, 305, 649, 147}},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        auto* widget = form->findChild<QWidget*>(place.name);
+        ASSERT_NE(widget, nullptr);
+        if (place.rect.width() < 0)
+            EXPECT_EQ(widget->pos(), place.rect.topLeft());
+        else
+            EXPECT_EQ(widget->geometry(), place.rect);
+    }
+    EXPECT_EQ(form->PicListView->columnWidth(0), 45);
+    EXPECT_EQ(form->PicListView->columnWidth(1), 510);
+}
+
+// The status line's time is the long time without a time zone.
+TEST_F(FormTest, StatusLineTimeHasNoTimeZone) {
+    form->Dovrik("x");
+    const QString text = form->StatusBar->toolTip();
+    const QString zone = QDateTime::currentDateTime().timeZoneAbbreviation();
+    EXPECT_FALSE(text.endsWith(zone)) << text.toStdString();
+    EXPECT_TRUE(QRegularExpression("\\d{1,2}:\\d{2}:\\d{2}( ?[AaPp]\\.?[Mm]\\.?)?$").match(text).hasMatch())
+        << text.toStdString();
+}
+
+// The panel's state is the window's own: after capture mode one F1 hides the panel it showed before.
+TEST_F(FormTest, F1AfterCaptureModeTogglesAtOnce) {
+    enterWorkPage();
+    key(form->TBURLEdit, Qt::Key_F1);
+    form->SnapSpeedButton->click();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == form.get(); }));
+    key(form.get(), Qt::Key_Escape);
+    ASSERT_FALSE(form->SnapPanel->isVisible());
+    EXPECT_TRUE(form->ConfigPanel->isVisible());
+    EXPECT_EQ(form->PicListView->geometry(), QRect(0, 305, 649, 147));
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == form.get(); }));
+    key(form->TBURLEdit, Qt::Key_F1);
+    EXPECT_FALSE(form->ConfigPanel->isVisible());
+    EXPECT_EQ(form->PicListView->geometry(), QRect(0, 42, 649, 410));
+}
+
+// "[恢复默认]" answers the left button only.
+TEST_F(FormTest, RestoreDefaultsOnALeftClickOnly) {
+    enterWorkPage();
+    form->SpeedButton3Click();
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton, Qt::LeftButton}) {
+        form->PicHeightEdit->setText("123");
+        const QPoint at = form->Label12->rect().center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, form->Label12->mapToGlobal(at), button, button, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, form->Label12->mapToGlobal(at), button, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(form->Label12, &press);
+        QApplication::sendEvent(form->Label12, &release);
+        EXPECT_EQ(form->PicHeightEdit->text(), button == Qt::LeftButton ? "960" : "123") << button;
+    }
+}
+
+// The about box opens centred on the desktop, wherever the main window is.
+TEST_F(FormTest, AboutBoxIsCentredOnTheDesktop) {
+    form->move(0, 0);
+    QRect shown;
+    QTimer::singleShot(0, form->AboutForm, [&] {
+        waitUntil([&] { return form->AboutForm->isVisible(); }, 5000);
+        shown = form->AboutForm->geometry();
+        form->AboutForm->reject();
+    });
+    form->SpeedButton11->click();
+    const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(form->AboutForm->windowTitle(), "关于程序");
+    EXPECT_LE((shown.center() - desktop.center()).manhattanLength(), 10) // the window border moves it a little
+        << shown.x() << "," << shown.y() << " in " << desktop.width() << "x" << desktop.height();
+}
+
+// The folder browser starts at the root of the file system.
+TEST_F(FormTest, FolderBrowserStartsAtTheRoot) {
+    enterWorkPage();
+    form->SpeedButton3Click();
+    QString start;
+    QTimer::singleShot(0, [&] {
+        waitUntil([&] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; }, 5000);
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            start = dialog->directory().absolutePath();
+            dialog->reject();
+        }
+    });
+    form->SpeedButton5->click();
+    EXPECT_EQ(start, QDir::rootPath());
+}
+
+// At start the enter button has the focus (Space enters, it does not start capture mode); on the work page the
+// address box has it.
+TEST_F(FormTest, KeyboardFocusStartsOnTheEnterButton) {
+    EXPECT_EQ(QApplication::focusWidget(), form->LoginButton);
+    enterWorkPage();
+    EXPECT_EQ(QApplication::focusWidget(), form->TBURLEdit);
+}
+
+// Every control the Tab key reaches looks different when it has the focus.
+TEST_F(FormTest, EveryTabStopShowsAFocusMark) {
+    const auto checkPage = [&](QWidget* page) {
+        for (QWidget* widget : page->findChildren<QWidget*>()) {
+            if (!widget->isVisible() || !widget->isEnabled() || !(widget->focusPolicy() & Qt::TabFocus) ||
+                widget->focusProxy() || qobject_cast<QWidget*>(widget->parent()) == nullptr ||
+                widget->parentWidget()->focusProxy() == widget)
+                continue;
+            SCOPED_TRACE(widget->objectName().toStdString() + " " + widget->metaObject()->className());
+            form->setFocus();
+            QApplication::processEvents();
+            const QImage before = widget->grab().toImage();
+            widget->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            ASSERT_TRUE(widget->hasFocus());
+            EXPECT_NE(widget->grab().toImage(), before);
+        }
+    };
+    checkPage(form->TabSheet1);
+    checkPage(form->ButtonPanel);
+    enterWorkPage();
+    form->SpeedButton3Click();
+    form->pictureList().appendIfNew(PictureKind::MainPicture, "https://p.example.com/a.jpg");
+    form->pictureList().flush();
+    checkPage(form->TabSheet2);
 }

@@ -1,7 +1,9 @@
 #include "picture_list_model.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -30,4 +32,26 @@ TEST(PictureListModel, RowsArriveInBatchesAndOtherChangesShowWaitingRowsFirst) {
     EXPECT_EQ(model.data(model.index(2999, 2), Qt::DisplayRole).toString(), "-");
     EXPECT_FALSE(model.data(model.index(2999, 0), Qt::DecorationRole).value<QIcon>().isNull());
     EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString::fromUtf8("图片地址"));
+}
+
+// A failed row's mark is red and stands as tall as the saved row's mark; other marks keep the list's look.
+TEST(PictureListModel, FailedMarkIsRedAndAsTallAsTheSavedMark) {
+    PictureListModel model;
+    model.appendRow(PictureKind::MainPicture, "https://p.example.com/a.jpg");
+    model.appendRow(PictureKind::MainPicture, "https://p.example.com/b.jpg");
+    model.flush();
+    model.setStatus(model.list().rows()[0].id, kStatusSaved);
+    model.setStatus(model.list().rows()[1].id, kStatusFailed);
+    const QModelIndex saved = model.index(0, 2);
+    const QModelIndex failed = model.index(1, 2);
+    EXPECT_FALSE(model.data(saved, Qt::ForegroundRole).isValid());
+    EXPECT_FALSE(model.data(saved, Qt::FontRole).isValid());
+    const QColor red = model.data(failed, Qt::ForegroundRole).value<QBrush>().color();
+    EXPECT_GT(red.red(), 180);
+    EXPECT_LT(red.green(), 60);
+    EXPECT_LT(red.blue(), 60);
+    const QFont font = model.data(failed, Qt::FontRole).value<QFont>();
+    const qreal cross = QFontMetricsF(font).tightBoundingRect(QString::fromUtf8("×")).height();
+    const qreal tick = QFontMetricsF(QGuiApplication::font()).tightBoundingRect(QString::fromUtf8("√")).height();
+    EXPECT_GE(cross, tick * 0.9);
 }

@@ -52,6 +52,21 @@ TEST_F(FormTest, EveryKeyMakesTheRoundTripThroughTheFile) {
     EXPECT_EQ(form->ImageTrackBar->value(), 90);
 }
 
+// A stored width or height longer than four characters is shown and written back whole; typing stops at four.
+TEST_F(FormTest, LongStoredWidthAndHeightAreShownWholeAndTypingStopsAtFour) {
+    program.write("Config.ini", "[Vorla]\nPicWidth=123456\nPicHeight=0098765\n");
+    reopenWithoutSaving();
+    EXPECT_EQ(form->PhoneWComboBox->currentText(), "123456");
+    EXPECT_EQ(form->PicHeightEdit->text(), "0098765");
+    reopen();
+    EXPECT_EQ(form->PhoneWComboBox->currentText(), "123456");
+    EXPECT_EQ(form->PicHeightEdit->text(), "98765");
+
+    form->PicHeightEdit->clear();
+    type(form->PicHeightEdit, "123456");
+    EXPECT_EQ(form->PicHeightEdit->text(), "1234");
+}
+
 TEST_F(FormTest, WidthThatIsNoNumberIsWrittenBackAs480) {
     form->PhoneWComboBox->setEditText("abc");
     reopen();
@@ -104,4 +119,19 @@ TEST_F(FormTest, InputFolderFollowsWhatTheUserPutsIntoTheSaveFolder) {
     form->ImageSaveDir->setEditText("/set/by/program");
     EXPECT_EQ(form->TagDirLabeledEdit->text().toStdString(), program.str() + "/DPicture");
     EXPECT_EQ(form->OutLabeledEdit->text(), "/out");
+}
+
+// A typed start that the box completes to an entry of its list: the input folder follows the completed text.
+TEST_F(FormTest, InputFolderFollowsTheCompletedSaveFolder) {
+    enterWorkPage();
+    form->SpeedButton3Click();
+    QLineEdit* edit = form->ImageSaveDir->lineEdit();
+    edit->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return edit->hasFocus(); }));
+    edit->clear();
+    const QString folder = QString::fromStdString(program.path());
+    type(edit, folder.left(folder.size() - 3));
+    waitUntil([&] { return form->TagDirLabeledEdit->text() == folder + "/DPicture"; }, 2000);
+    EXPECT_EQ(form->ImageSaveDir->currentText().toStdString(), folder.toStdString());
+    EXPECT_EQ(form->TagDirLabeledEdit->text().toStdString(), folder.toStdString() + "/DPicture");
 }

@@ -6,6 +6,7 @@ program=$1
 [ -n "${DISPLAY:-}" ] || { echo "no X display"; exit 77; }
 # A private temporary folder: the lock file and the local socket of this run meet nobody else's.
 export TMPDIR=$(mktemp -d)
+export XDG_RUNTIME_DIR=$TMPDIR
 first=""
 cleanup() {
     [ -n "$first" ] && kill "$first" 2>/dev/null
@@ -35,4 +36,14 @@ wait "$second"; rc=$?
 kill -0 "$first" || { echo "the first copy ended"; exit 1; }
 windows_after=$(xdotool search --onlyvisible --name '^Vorla v' | wc -l)
 [ "$windows_after" -eq "$windows_before" ] || { echo "windows: $windows_before before, $windows_after after"; exit 1; }
-echo "ok: one window, the second copy ended"
+
+# The keyboard reaches the window: the enter button has the focus, Tab moves it to "关于程序" and Space opens the
+# about box, whose caption is its own with nothing added to it.
+window=$(xdotool search --onlyvisible --name '^Vorla v' | head -1)
+xdotool windowfocus "$window"
+sleep 0.5
+xdotool key Tab space
+if ! wait_for 20 xdotool search --onlyvisible --name '^关于程序$'; then
+    echo "no about box captioned 关于程序:"; xdotool search --onlyvisible --name '.' getwindowname %@; exit 1
+fi
+echo "ok: one window, the second copy ended, the about box has its own caption"

@@ -94,7 +94,8 @@ TEST_F(FormTest, ExtractDownloadAndConvertThroughTheWindow) {
     form->NoSkuCheckBox->setChecked(true);
     form->PhoneSpeedButtonClick();
     ASSERT_TRUE(waitUntil([&] { return form->PhoneSpeedButton->isEnabled(); }));
-    EXPECT_EQ(statusMessage(), "图片已转换完毕！输出目录为：" + program.str() + "/DPicture");
+    EXPECT_EQ(statusMessage(),
+              "图片已转换完毕！输出目录为：" + program.str() + "/DPicture" + "（已转换 4 张，跳过 4 张）");
     EXPECT_TRUE(std::filesystem::exists(program.file("DPicture/Phone_5-1.jpg"))); // 60 x 150 in strips of 100
     EXPECT_TRUE(std::filesystem::exists(program.file("DPicture/Phone_5-2.jpg")));
     EXPECT_FALSE(std::filesystem::exists(program.file("DPicture/Phone_1-主图-1.jpg"))) << "main pictures left out";

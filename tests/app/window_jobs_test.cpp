@@ -4,6 +4,7 @@
 #include "test_server.h"
 
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QImage>
 #include <QMessageBox>
 #include <QSlider>
@@ -118,6 +119,29 @@ TEST_F(WindowJobsTest, TheSameClipboardTextTwiceClearsTheListOnce) {
     EXPECT_EQ(statusMessage(), "其他");
 }
 
+// A clipboard address longer than the usual limit of a line edit is taken whole, so the next pointer entry sees
+// the same text and leaves the list alone.
+TEST_F(WindowJobsTest, AVeryLongClipboardAddressIsKeptWhole) {
+    const std::string address = "https://item.taobao.com/item.htm?id=1&x=" + std::string(40000, 'a');
+    QApplication::clipboard()->setText(QString::fromStdString(address));
+    form->TBURLEditMouseEnter();
+    EXPECT_EQ(form->TBURLEdit->text().toStdString(), address);
+    form->pictureList().appendIfNew(PictureKind::MainPicture, "https://p.example.com/a.jpg");
+    form->TBURLEditMouseEnter();
+    EXPECT_EQ(form->pictureList().list().count(), 1);
+}
+
+// Enter in the address box extracts like the button, and not while an extraction runs.
+TEST_F(WindowJobsTest, EnterInTheAddressBoxExtracts) {
+    form->TBURLEdit->setText("ftp://item.jd.com/1.html");
+    key(form->TBURLEdit, Qt::Key_Return);
+    EXPECT_EQ(statusMessage(), "网址不正确。请输入并确认您要提取的网址！");
+    form->Dovrik("其他");
+    form->OKSpeedButton->setEnabled(false); // an extraction runs
+    key(form->TBURLEdit, Qt::Key_Return);
+    EXPECT_EQ(statusMessage(), "其他");
+}
+
 TEST_F(WindowJobsTest, ExtractButtonRefusesWhatItCannotExtract) {
     form->TBURLEdit->setText("HTTPS://item.jd.com/1.html");
     form->OKSpeedButtonClick();
@@ -145,7 +169,7 @@ TEST_F(WindowJobsTest, ConversionThroughTheWindow) {
     form->PhoneSpeedButtonClick();
     EXPECT_FALSE(form->PhoneSpeedButton->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return form->PhoneSpeedButton->isEnabled(); }));
-    EXPECT_EQ(statusMessage(), "图片已转换完毕！输出目录为：" + program.file("out"));
+    EXPECT_EQ(statusMessage(), "图片已转换完毕！输出目录为：" + program.file("out") + "（已转换 1 张，跳过 0 张）");
     EXPECT_TRUE(std::filesystem::exists(program.file("out/Phone_a-1.jpg")));
     EXPECT_TRUE(std::filesystem::exists(program.file("out/Phone_a-2.jpg"))); // 50 x 150 cut at 100
     EXPECT_FALSE(std::filesystem::exists(program.file("out/Phone_a-3.jpg")));
@@ -192,7 +216,7 @@ TEST_F(WindowJobsTest, DownloadThroughTheWindowMarksEveryRow) {
     form->DownSpeedButtonClick();
     EXPECT_FALSE(form->DownSpeedButton->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return form->DownSpeedButton->isEnabled(); }));
-    EXPECT_EQ(statusMessage(), "图片下载完毕！");
+    EXPECT_EQ(statusMessage(), "图片下载完毕！（1 张失败）");
     std::vector<std::string> marks;
     for (const PictureRow& row : list.list().rows())
         marks.push_back(row.status);
@@ -266,6 +290,51 @@ TEST_F(WindowJobsTest, ListCommandsActOnTheSelectedRow) {
     EXPECT_EQ(list.data(list.index(2, 0), Qt::DisplayRole).toString(), "4");
 }
 
+// Receives the addresses the desktop is asked to open.
+class AddressCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+// Addresses with characters a strict reading refuses still open; an address the desktop cannot open is reported.
+TEST_F(WindowJobsTest, OpenAddressTakesOddCharactersAndReportsFailure) {
+    PictureListModel& list = form->pictureList();
+    const std::string odd = "https://img.alicdn.com/a b|{c}^\"d\\e%.jpg";
+    list.appendIfNew(PictureKind::DescriptionPicture, odd);
+    list.flush();
+    form->PicListView->setCurrentIndex(list.index(0, 0));
+    AddressCatcher catcher;
+    QDesktopServices::setUrlHandler("https", &catcher, "open");
+    form->N2Click();
+    QDesktopServices::unsetUrlHandler("https");
+    ASSERT_EQ(catcher.opened.size(), 1);
+    EXPECT_TRUE(catcher.opened[0].isValid());
+    EXPECT_EQ(catcher.opened[0].host(), "img.alicdn.com");
+    EXPECT_EQ(catcher.opened[0].path(), QString::fromStdString("/a b|{c}^\"d\\e%.jpg"));
+
+    // A double click on the empty part of the list opens the selected row too.
+    QDesktopServices::setUrlHandler("https", &catcher, "open");
+    QWidget* viewport = form->PicListView->viewport();
+    const QPoint below(20, viewport->height() - 5);
+    ASSERT_FALSE(form->PicListView->indexAt(below).isValid());
+    QMouseEvent twice(QEvent::MouseButtonDblClick, below, viewport->mapToGlobal(below), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(viewport, &twice);
+    QDesktopServices::unsetUrlHandler("https");
+    EXPECT_EQ(catcher.opened.size(), 2);
+
+    // An address the desktop cannot open (nothing on the offscreen platform opens one) is reported.
+    const std::string local = "https://127.0.0.1:9/x.jpg";
+    list.appendIfNew(PictureKind::DescriptionPicture, local);
+    list.flush();
+    form->PicListView->setCurrentIndex(list.index(1, 0));
+    form->N2Click();
+    EXPECT_EQ(statusMessage(), "无法打开网址：" + local);
+}
+
 TEST_F(WindowJobsTest, WidthFieldRulesAndDigitFilter) {
     form->PhoneWComboBox->setCurrentIndex(3); // the user picks "800"
     form->PhoneWComboBox->activated(3);
@@ -298,3 +367,5 @@ TEST_F(FormTest, TheProgramsEndWaitsForAUsageRequestThatStalls) {
     EXPECT_TRUE(waitForJobThreads(std::chrono::seconds(30)));
     EXPECT_EQ(jobThreadsRunning(), 0);
 }
+
+#include "window_jobs_test.moc"

@@ -65,14 +65,15 @@ TEST(ClampAfterDragTest, WiderThanWorkAreaEndsWithTheRightEdge) {
     EXPECT_EQ(clampAfterDrag({0, 0}, 900, 100, {800, 600}), (CapturePoint{-100, 0}));
 }
 
-TEST(CaptureSizeTest, ReadsTheSizeOrFallsBackTo710) {
+TEST(CaptureSizeTest, ReadsTheSizeOrFallsBackTo710AndNeverGoesBelow100) {
     struct Case {
         const char* text;
         int size;
     };
     const Case cases[] = {
-        {"710", 710}, {"99", 99},   {"0", 0},     {"0123", 123}, {"+300", 300}, {"-5", -5},   {"", 710},
-        {"abc", 710}, {"12a", 710}, {" 12", 710}, {"+", 710},    {"+-5", 710},  {"1.5", 710}, {"99999999999", 710},
+        {"710", 710}, {"99", 100}, {"0", 100},   {"0123", 123}, {"+300", 300},
+        {"-5", 100},  {"", 710},   {"100", 100}, {"abc", 710},  {"12a", 710},
+        {" 12", 710}, {"+", 710},  {"+-5", 710}, {"1.5", 710},  {"99999999999", 710},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -331,6 +331,14 @@ TEST_F(CaptureScreenTest, FailedWriteEndsSilently) {
     expectNormalWindow();
 }
 
+TEST_F(CaptureScreenTest, WithoutADesktopFolderTheShotGoesHome) {
+    ASSERT_TRUE(QDir(m_dir.filePath(QStringLiteral("Desktop"))).removeRecursively());
+    m_controller->SnapScreen(0, 0, 120, 90);
+    const QString home = m_dir.filePath(QStringLiteral("Vorla截图20180305143012.jpg"));
+    EXPECT_EQ(QImage(home).size(), QSize(120, 90));
+    EXPECT_EQ(m_statuses, QStringList{home});
+}
+
 TEST_F(CaptureScreenTest, SizeEditIsCheckedOnLeavingIt) {
     EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == &m_window; }));
     m_sizeEdit->setFocus();

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <mutex>
 #include <set>
+
+#include <sys/resource.h>
 
 using namespace vorla;
 using namespace vorla::test;
@@ -58,8 +61,9 @@ PhoneJobSettings settingsFor(const TempFolder& in, const TempFolder& out) {
     return settings;
 }
 
-std::string done(const TempFolder& out) {
-    return "status:图片已转换完毕！输出目录为：" + out.path().string();
+std::string done(const TempFolder& out, int converted, int skipped) {
+    return "status:图片已转换完毕！输出目录为：" + out.path().string() + "（已转换 " + std::to_string(converted) +
+           " 张，跳过 " + std::to_string(skipped) + " 张）";
 }
 
 } // namespace
@@ -165,15 +169,17 @@ TEST(RunPhoneConversion, CleansThenConvertsTheTreeFlatIntoTheOutput) {
               (std::set<std::string>{"tall.png", "sub", "phone_lower.png", "Phone_tall-1.jpg", "Phone_tall-2.jpg",
                                      "Phone_tall-3.jpg", "Phone_inner.jpg", "Phone_phone_lower.jpg"}));
     EXPECT_EQ(namesIn(folder.path() / "sub"), (std::set<std::string>{"inner.png"}));
-    const std::vector<std::string> calls = port.calls();
-    const std::vector<std::string> converting = {"status:图片：tall.png 正在执行转换",
-                                                 "status:图片：inner.png 正在执行转换",
-                                                 "status:图片：phone_lower.png 正在执行转换"};
-    ASSERT_EQ(calls.size(), 5u);
-    EXPECT_EQ(std::set<std::string>(calls.begin(), calls.begin() + 3),
-              std::set<std::string>(converting.begin(), converting.end()));
-    EXPECT_EQ(calls[3], done(folder));
-    EXPECT_EQ(calls[4], "enabled:1");
+    // The status texts come in the order of the listing, then the completion text with its counts.
+    std::vector<std::string> expected;
+    for (const std::string& path : ListFolderFiles(folder.path().string())) {
+        const std::string name = fs::path(path).filename().string();
+        if (!name.starts_with("Phone_"))
+            expected.push_back("status:图片：" + name + " 正在执行转换");
+    }
+    ASSERT_EQ(expected.size(), 3u);
+    expected.push_back(done(folder, 3, 0));
+    expected.push_back("enabled:1");
+    EXPECT_EQ(port.calls(), expected);
 }
 
 TEST(RunPhoneConversion, SameNamedPicturesInTwoFoldersLeaveTheLaterOneWhole) {
@@ -220,7 +226,8 @@ TEST(RunPhoneConversion, WithoutCleanOldPhonePicturesStayAndAreNotInput) {
     RecordingPort port;
     RunPhoneConversion(settings, port);
     EXPECT_EQ(namesIn(out.path()), (std::set<std::string>{"Phone_a-7.jpg", "Phone_a.png"}));
-    EXPECT_EQ(port.calls(), (std::vector<std::string>{"status:图片：a.png 正在执行转换", done(out), "enabled:1"}));
+    EXPECT_EQ(port.calls(),
+              (std::vector<std::string>{"status:图片：a.png 正在执行转换", done(out, 1, 1), "enabled:1"}));
 }
 
 TEST(RunPhoneConversion, LeaveOutFlagSkipsMainAndColourPicturesAnywhereInThePath) {
@@ -271,20 +278,69 @@ TEST(RunPhoneConversion, FilesThatFailArePassedOverAndTheJobEnds) {
     RunPhoneConversion(settings, zeroWidth);
     EXPECT_TRUE(namesIn(out.path()).empty());
     EXPECT_EQ(zeroWidth.calls().size(), 4u); // two files attempted, completion, button
-    EXPECT_EQ(zeroWidth.calls()[2], done(out));
+    EXPECT_EQ(zeroWidth.calls()[2], done(out, 0, 3));
 
     settings.widthText = "10";
     RecordingPort port;
     RunPhoneConversion(settings, port);
     EXPECT_EQ(namesIn(out.path()), (std::set<std::string>{"Phone_a.jpg"}));
     EXPECT_EQ(port.calls().back(), "enabled:1");
+    EXPECT_EQ(port.calls()[port.calls().size() - 2], done(out, 1, 2));
+}
+
+// Files of this process can grow to `bytes` at most while it lives, as on a nearly full disk: a longer write
+// fails with "File too large" instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int);
+};
+
+TEST(RunPhoneConversion, FailedWriteLeavesNoPartAndIsCountedAtTheEnd) {
+    TempFolder in, out;
+    writePicture((vips::VImage::black(10, 10) + 128).cast(VIPS_FORMAT_UCHAR), in.file("small.png")); // flat
+    writePicture(vips::VImage::gaussnoise(400, 1200).cast(VIPS_FORMAT_UCHAR), in.file("large.png")); // too big
+    writeText(out.file("Phone_large-1.jpg.part"), "left by a killed job"); // cleaned like any phone picture
+    PhoneJobSettings settings = settingsFor(in, out);
+    settings.widthText = "400";
+    settings.heightText = "400";
+
+    RecordingPort port;
+    {
+        const FileSizeLimit nearlyFull(64000);
+        RunPhoneConversion(settings, port);
+    }
+    EXPECT_EQ(namesIn(out.path()), (std::set<std::string>{"Phone_small.jpg"}));
+    const std::vector<std::string> calls = port.calls();
+    const auto failure = std::find_if(calls.begin(), calls.end(), [](const std::string& call) {
+        return call.starts_with("status:图片：large.png 正在执行转换，写入失败：");
+    });
+    ASSERT_NE(failure, calls.end());
+    EXPECT_GT(failure->size(), std::string("status:图片：large.png 正在执行转换，写入失败：").size()); // the reason
+    const std::string counted = done(out, 1, 1);
+    EXPECT_EQ(calls[calls.size() - 2],
+              counted.substr(0, counted.size() - std::string("）").size()) + "，写入失败 1 张）");
+    EXPECT_EQ(calls.back(), "enabled:1");
 }
 
 TEST(RunPhoneConversion, EmptyTreeEndsAtOnce) {
     TempFolder in, out;
     RecordingPort port;
     RunPhoneConversion(settingsFor(in, out), port);
-    EXPECT_EQ(port.calls(), (std::vector<std::string>{done(out), "enabled:1"}));
+    EXPECT_EQ(port.calls(), (std::vector<std::string>{done(out, 0, 0), "enabled:1"}));
 }
 
 TEST(RunPhoneConversion, RunsOnTheCallingThreadAndEndsQuietlyWhenTheWindowIsGone) {

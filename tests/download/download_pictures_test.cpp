@@ -118,7 +118,7 @@ TEST(DownloadPictures, FailedRowsDoNotStopTheJobAndItEndsTheSameWay) {
         s.run();
         EXPECT_EQ(s.statuses(), (std::vector<std::string>{"×", "√"}));
         std::vector<std::string> expected{"status:正在下载第 1 张原图", "status:正在下载第 2 张原图",
-                                          "status:图片下载完毕！", "enable", "option"};
+                                          "status:图片下载完毕！（1 张失败）", "enable", "option"};
         if (ticked)
             expected.push_back("open:" + s.temp.str());
         EXPECT_EQ(s.port.events, expected);

@@ -9,8 +9,9 @@ using namespace vorla;
 using namespace vorla::test;
 namespace fs = std::filesystem;
 
-// DPicture with files at two levels, a read-only file, a pipe, links to a file and to a folder outside it.
-TEST(EmptyFolderTree, DeletesFilesAndLinksKeepsFoldersAndNeverLeavesTheTree) {
+// DPicture with files at two levels, a read-only file, a pipe, links to a file and to a folder outside it: the
+// writable files go; the read-only file, the pipe and the links stay, and nothing outside is touched.
+TEST(EmptyFolderTree, DeletesWritableFilesKeepsReadOnlyFilesLinksAndFolders) {
     TempFolder temp;
     const fs::path outside = temp.path() / "outside";
     const fs::path folder = temp.path() / "DPicture";
@@ -31,8 +32,8 @@ TEST(EmptyFolderTree, DeletesFilesAndLinksKeepsFoldersAndNeverLeavesTheTree) {
 
     EmptyFolderTree(folder.string() + "/");
 
-    EXPECT_EQ(entryNames(folder), (std::set<std::string>{"pipe", "sub"}));
-    EXPECT_EQ(entryNames(folder / "sub"), std::set<std::string>{"subsub"});
+    EXPECT_EQ(entryNames(folder), (std::set<std::string>{"dangling", "link-to-folder", "pipe", "sub"}));
+    EXPECT_EQ(entryNames(folder / "sub"), (std::set<std::string>{"link-to-file", "readonly.jpg", "subsub"}));
     EXPECT_TRUE(entryNames(folder / "sub" / "subsub").empty());
     EXPECT_EQ(entryNames(outside), (std::set<std::string>{"deeper", "keep.jpg"}));
     EXPECT_EQ(entryNames(outside / "deeper"), std::set<std::string>{"keep.jpg"});

@@ -88,3 +88,27 @@ TEST(StartDownload, CreatesAMissingDownloadFolderAndSetsEveryStatusBack) {
     EXPECT_TRUE(fs::is_directory(s.temp.path() / "DPicture"));
     EXPECT_EQ(entryNames(s.temp.path() / "DPicture"), (std::set<std::string>{"1-主图.jpg", "2-主图.jpg"}));
 }
+
+// A DPicture linked to a folder elsewhere: that folder is emptied and receives the new pictures; links inside it
+// stay, and the folder opened at the end is the one the pictures are in.
+TEST(StartDownload, ALinkedDownloadFolderIsEmptiedAndWrittenThrough) {
+    StartRig s;
+    const fs::path target = s.temp.path() / "other-disk";
+    fs::create_directories(target);
+    writeFile(target / "1-主图.jpg", "earlier product");
+    writeFile(target / "Phone_7.jpg", "earlier phone picture");
+    fs::create_symlink(s.temp.path() / "keep.txt", target / "link");
+    writeFile(s.temp.path() / "keep.txt", "x");
+    fs::create_directory_symlink(target, s.temp.path() / "DPicture");
+    s.list.append(PictureKind::MainPicture, "https://img.alicdn.com/a.jpg");
+    s.list.append(PictureKind::ColourPicture, "https://img.alicdn.com/b.jpg");
+    s.server.replies["https://img.alicdn.com/a.jpg"] = {"new a", std::nullopt};
+    s.server.replies["https://img.alicdn.com/b.jpg"] = {"new b", std::nullopt};
+
+    ASSERT_TRUE(s.start(s.temp.str()));
+    ASSERT_TRUE(s.port->waitFor("open:" + fs::canonical(target).string()));
+    EXPECT_EQ(entryNames(target), (std::set<std::string>{"1-主图.jpg", "2-颜色图.jpg", "link"}));
+    EXPECT_EQ(readFile(target / "1-主图.jpg"), "new a");
+    EXPECT_TRUE(fs::is_symlink(s.temp.path() / "DPicture"));
+    EXPECT_EQ(readFile(s.temp.path() / "keep.txt"), "x");
+}

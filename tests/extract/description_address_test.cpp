@@ -39,6 +39,11 @@ const FindCase kCases[] = {
     {"JDBlankThenQuote", 6, R"(desc: '//cd.jd.com/description?id=1', x)", "http://cd.jd.com/description?id=1"},
     {"JDQuoteRightAfterAnchorLosesAChar", 6, R"(desc:'//cd.jd.com/d', x)", "http:/cd.jd.com/d"},
     {"JDOffsetCountsCharacters", 6, "desc:图'//cd.jd.com/d'", "http://cd.jd.com/d"},
+    // JD's description host that answers over https only is fetched over https; any other host keeps "http:".
+    {"JDHttpsOnlyHost", 6, R"(desc: '//api.m.jd.com/description/channel?skuId=1', x)",
+     "https://api.m.jd.com/description/channel?skuId=1"},
+    {"JDLookAlikeHostKeepsHttp", 6, R"(desc: '//api.m.jd.com.example.invalid/d', x)",
+     "http://api.m.jd.com.example.invalid/d"},
     {"Gome", 9, R"(htmlHref:"//desc.gome.com.cn/1.html",)", "//desc.gome.com.cn/1.html"},
     {"EbayEscapedSlashes", 14, R"("descUrl":"https:\u002F\u002Fvi.vipr.ebaydesc.com\u002Fws\u002F1")",
      "https://vi.vipr.ebaydesc.com/ws/1"},

@@ -157,15 +157,71 @@ INSTANTIATE_TEST_SUITE_P(
             R"(<ul class="nav nav-tabs fd-clr"><li data-imgs='{"original":"https://cbu01.alicdn.com/m1.jpg"}'></ul>
 <div data-tfs-url=""></div>)",
             {"1 https://cbu01.alicdn.com/m1.jpg"}},
-        // Without either description host the address runs from the page's start to its first single quote:
-        // over 300 characters, so it is empty, and the page's video id is not listed.
+        // The address after the description host runs on to the next single quote: over 300 characters, so it
+        // is empty, and the page's video id is not listed.
         NoAddressCase{"taobao_address_too_long",
                       kSiteTaobao,
                       kTaobaoAddress,
-                      R"(<ul id="J_UlThumb"><li><img src="//img.alicdn.com/a/m1.jpg_50x50.jpg"></li></ul>)" +
-                          std::string(300, ' ') + R"(<script>g.video = {"videoId":"77"}; x = 'y';</script>)",
+                      R"(<ul id="J_UlThumb"><li><img src="//img.alicdn.com/a/m1.jpg_50x50.jpg"></li></ul>)"
+                      R"(<script>g.video = {"videoId":"77"}; descUrl: '//desc.alicdn.com/i1/1/)" +
+                          std::string(300, 'd') + R"(';</script>)",
                       {"1 https://img.alicdn.com/a/m1.jpg"}}),
     [](const testing::TestParamInfo<NoAddressCase>& info) { return info.param.name; });
+
+// A page without the site's description anchor names no document. Nothing is requested for an address made up
+// from the wrong part of the page; the user sees what a description that cannot be fetched shows: the video row
+// where the page names one, the message box, its status text, and for 1688 the help page.
+struct MissingAnchorCase {
+    const char* name;
+    SiteCode site;
+    std::string address;
+    std::string page;
+    std::vector<std::string> rows;
+    bool opensHelp;
+};
+
+class MissingDescriptionAnchor : public testing::TestWithParam<MissingAnchorCase> {};
+
+TEST_P(MissingDescriptionAnchor, ShowsTheDescriptionFailureWithoutARequest) {
+    const MissingAnchorCase& c = GetParam();
+    LocalWeb web;
+    web.serve(c.address, c.page);
+    FakeExtractionPort port;
+    CookieJar jar;
+
+    ExtractionOutcome outcome = RunExtraction(c.address, c.site, port, web.transport(), jar, kHelpAddress);
+
+    EXPECT_EQ(rowsOf(port.list), c.rows);
+    std::vector<std::string> ending = {"enabled 1", "message " + std::string(kDescriptionFailedMessage),
+                                       status(kDescriptionFailedStatus)};
+    if (c.opensHelp)
+        ending.push_back("open " + kHelpAddress);
+    std::vector<std::string> talk = port.talk();
+    ASSERT_GE(talk.size(), ending.size());
+    EXPECT_EQ(std::vector<std::string>(talk.end() - static_cast<long>(ending.size()), talk.end()), ending);
+    EXPECT_EQ(web.targets(), (std::vector<std::string>{targetOf(c.address)}));
+    EXPECT_EQ(outcome.kind, c.rows.empty() ? ExtractionOutcome::Kind::Failed : ExtractionOutcome::Kind::Listed);
+    EXPECT_EQ(outcome.text, kDescriptionFailedStatus);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MissingDescriptionAnchor,
+    testing::Values(
+        // Neither description host: the thumbnails and the video id are listed.
+        MissingAnchorCase{"taobao", kSiteTaobao, kTaobaoAddress,
+                          R"(<ul id="J_UlThumb"><li><img src="//img.alicdn.com/a/m1.jpg_50x50.jpg"></li>
+<li><img src="//img.alicdn.com/a/m2.jpg_50x50.jpg"></li></ul><script>g.video = {"videoId":"77"}; x = 'y';</script>)",
+                          kTaobaoPageRows, false},
+        MissingAnchorCase{
+            "offer_opens_help",
+            kSite1688,
+            kOfferAddress,
+            R"(<ul class="nav nav-tabs fd-clr"><li data-imgs='{"original":"https://cbu01.alicdn.com/img/ibank/m1.jpg"}'></li></ul>)",
+            {"1 https://cbu01.alicdn.com/img/ibank/m1.jpg"},
+            true},
+        MissingAnchorCase{
+            "jd_nothing_listed", kSiteJD, "https://item.jd.com/1.html", "<html><body></body></html>", {}, false}),
+    [](const testing::TestParamInfo<MissingAnchorCase>& info) { return info.param.name; });
 
 // The description document cannot be fetched: the message box, then the status text, then for 1688 the help page.
 struct DocumentFailureCase {

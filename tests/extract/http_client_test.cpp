@@ -176,6 +176,43 @@ TEST(HttpClient, KeepsHttp11AfterAnHttp10Reply) {
     }
 }
 
+// A connection that answered with HTTP/1.0 and offered to stay open is not used again: libcurl would send the next
+// request over it as HTTP/1.0.
+TEST(HttpClient, KeepsHttp11AfterAnHttp10KeepAliveReply) {
+    FaultServer server;
+    server.on("/old", FaultServer::keptOpen(FaultServer::http10("old", {"Connection: keep-alive"})));
+    server.on("/moved", FaultServer::keptOpen(FaultServer::reply("HTTP/1.0 302 Found", "moved",
+                                                                 {"Location: /next", "Connection: keep-alive"})));
+    server.on("/next", FaultServer::keptOpen(FaultServer::reply("HTTP/1.1 200 OK", "next", {})));
+    HttpClient client(PageRequestProfile(), server.transport({"item.jd.com"}));
+    std::string body;
+    ASSERT_TRUE(client.get("http://item.jd.com/old", body));
+    ASSERT_TRUE(client.get("http://item.jd.com/next", body));
+    ASSERT_TRUE(client.get("http://item.jd.com/moved", body)); // the hop after an HTTP/1.0 redirect
+    EXPECT_EQ(body, "next");
+    const auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 4u);
+    for (const RecordedRequest& request : seen) {
+        EXPECT_EQ(request.version, "HTTP/1.1") << request.target;
+    }
+    EXPECT_NE(seen[0].connection, seen[1].connection);
+    EXPECT_NE(seen[2].connection, seen[3].connection);
+}
+
+// The 16th redirect in a row is an HTTP error holding that reply's body, as any error reply.
+TEST(HttpClient, SixteenthRedirectIsAnHttpErrorWithItsBody) {
+    FaultServer server;
+    server.on("/loop", FaultServer::reply("HTTP/1.1 302 Found", "<p>还在跳转</p>", {"Location: /loop"}));
+    HttpClient client(PageRequestProfile(), server.transport());
+    std::string body;
+    const auto got = client.get(server.url("/loop"), body);
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error().kind, HttpFailure::Kind::Http);
+    EXPECT_EQ(got.error().status, 302);
+    EXPECT_EQ(got.error().message, "<p>还在跳转</p>");
+    EXPECT_EQ(server.requests().size(), 16u);
+}
+
 TEST(HttpClient, FollowsUpToFifteenRedirectsForPagesAndUsageAndNoneForPictures) {
     TestServer server;
     server.serveBytes("/final", "arrived");
@@ -189,9 +226,9 @@ TEST(HttpClient, FollowsUpToFifteenRedirectsForPagesAndUsageAndNoneForPictures) 
     };
     const Case cases[] = {
         {"page, 15", PageRequestProfile(), fifteen, std::nullopt},
-        {"page, 16", PageRequestProfile(), sixteen, HttpFailure::Kind::Transport},
+        {"page, 16", PageRequestProfile(), sixteen, HttpFailure::Kind::Http},
         {"usage, 15", UsageRequestProfile(), fifteen, std::nullopt},
-        {"usage, 16", UsageRequestProfile(), sixteen, HttpFailure::Kind::Transport},
+        {"usage, 16", UsageRequestProfile(), sixteen, HttpFailure::Kind::Http},
         {"picture, 1", PictureRequestProfile(), "/r15/15", HttpFailure::Kind::Http},
     };
     for (const Case& c : cases) {
@@ -213,6 +250,26 @@ TEST(HttpClient, FollowsUpToFifteenRedirectsForPagesAndUsageAndNoneForPictures) 
     ASSERT_FALSE(got);
     EXPECT_EQ(got.error().status, 302);
     EXPECT_EQ(server.requestsFor("/final").size(), 2u); // only the two complete chains got there
+}
+
+// The address a page came from after its redirects, for telling a login page from the product page: an absolute
+// location and a relative one, and an address without redirects.
+TEST(HttpClient, KnowsTheFinalAddressAfterRedirects) {
+    TestServer server(TestServer::Scheme::Https);
+    server.redirect("/item.htm", "https://login.taobao.com/member/login.jhtml?redirectURL=x");
+    server.redirect("/member/login.jhtml", "/member/signin.htm");
+    server.serveBytes("/member/signin.htm", "login");
+    server.serveStatus("/gone", 404, "gone");
+    HttpClient client(PageRequestProfile(), server.transport());
+    std::string body;
+    EXPECT_EQ(client.finalAddress(), "");
+    ASSERT_FALSE(client.get("https://item.taobao.com/item.htm?id=1", body));
+    EXPECT_EQ(body, "login");
+    EXPECT_EQ(client.finalAddress(), "https://login.taobao.com/member/signin.htm");
+    ASSERT_FALSE(client.get("https://login.taobao.com/member/signin.htm", body));
+    EXPECT_EQ(client.finalAddress(), "https://login.taobao.com/member/signin.htm");
+    ASSERT_TRUE(client.get("https://item.taobao.com/gone", body));
+    EXPECT_EQ(client.finalAddress(), "https://item.taobao.com/gone");
 }
 
 TEST(HttpClient, HttpErrorHoldsTheErrorReplysBody) {
@@ -284,6 +341,18 @@ TEST(HttpClient, ReadTimeoutLimitsSilenceNotTheWholeTransfer) {
     ASSERT_FALSE(stalled);
     EXPECT_EQ(stalled.error().kind, HttpFailure::Kind::Transport);
     EXPECT_NE(stalled.error().message.find("1500"), std::string::npos) << stalled.error().message;
+}
+
+// Header bytes end a silence too: a head that arrives a byte at a time, never silent for as long as the time-out
+// but slower than it line by line, is received.
+TEST(HttpClient, ReadTimeoutCountsHeaderBytes) {
+    FaultServer server;
+    server.on("/drip", FaultServer::dripHead(FaultServer::http10("whole"), 60ms));
+    HttpClient client(quickProfile(1000ms), server.transport());
+    std::string received;
+    const auto got = client.get(server.url("/drip"), received);
+    EXPECT_TRUE(got) << (got ? "" : got.error().message);
+    EXPECT_EQ(received, "whole");
 }
 
 TEST(HttpClient, PageClientsShareTheJarOthersKeepTheirOwn) {

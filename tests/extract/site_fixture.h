@@ -2,6 +2,7 @@
 
 // The product pages of tests/fixtures/sites: one folder per site, described by its expected.txt (format in
 // tests/fixtures/sites/README.md).
+#include "picture_list.h"
 #include "site_code.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +33,10 @@ struct SiteFixture {
     std::string status;
 };
 
-inline SiteFixture loadFixture(const std::string& name) {
-    std::ifstream in(kSitesDir / name / "expected.txt");
-    EXPECT_TRUE(in) << name;
+// One expected.txt file, wherever it lies.
+inline SiteFixture LoadSiteFixture(const std::filesystem::path& expectedFile) {
+    std::ifstream in(expectedFile);
+    EXPECT_TRUE(in) << expectedFile;
     SiteFixture fixture;
     std::string line;
     while (std::getline(in, line)) {
@@ -59,11 +61,21 @@ inline SiteFixture loadFixture(const std::string& name) {
         } else {
             static const std::vector<std::string> kinds = {"description", "main", "colour", "video"};
             auto kind = std::find(kinds.begin(), kinds.end(), key);
-            EXPECT_NE(kind, kinds.end()) << name << ": " << line;
+            EXPECT_NE(kind, kinds.end()) << expectedFile << ": " << line;
             fixture.rows.push_back(std::to_string(kind - kinds.begin()) + " " + value);
         }
     }
     return fixture;
+}
+
+// The expected.txt of a fixture folder.
+inline SiteFixture loadFixture(const std::filesystem::path& dir) {
+    return LoadSiteFixture(dir / "expected.txt");
+}
+
+// One site's fixture under tests/fixtures/sites.
+inline SiteFixture loadFixture(const std::string& name) {
+    return loadFixture(kSitesDir / name);
 }
 
 // The bytes of one file of a site's folder.
@@ -71,5 +83,13 @@ inline std::string readSiteFile(const std::string& name, const std::string& file
     std::ifstream in(kSitesDir / name / file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+// The rows of a list as an expected.txt gives them: "<kind> <address>".
+std::vector<std::string> RowsOf(const PictureList& list);
+
+// Runs one whole extraction of a fixture folder (a product page, its description document and expected.txt)
+// against the local test servers under the sites' real host names, and checks that it lists exactly the expected
+// rows, numbers them, ends with the expected status text, and requests exactly the page and the document.
+void ExpectFixtureExtraction(const std::filesystem::path& folder);
 
 } // namespace vorla::test

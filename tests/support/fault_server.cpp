@@ -69,7 +69,7 @@ struct FaultServer::Impl {
 
     void acceptLoop();
     void serve(int socket, int connection);
-    void script(int socket, int connection, Fault& fault);
+    bool script(int socket, int connection, Fault& fault);
     bool readHead(int socket, std::string& head);
     bool sendAll(int socket, const char* data, std::size_t size);
     void waitFor(std::chrono::milliseconds duration);
@@ -127,7 +127,8 @@ void FaultServer::Impl::waitFor(std::chrono::milliseconds duration) {
 
 void FaultServer::Impl::serve(int socket, int connection) {
     Fault fault = Fault::None;
-    script(socket, connection, fault);
+    while (script(socket, connection, fault)) {
+    }
     std::lock_guard lock(mutex);
     if (fault == Fault::Reset) {
         linger abort{1, 0}; // closing with a zero linger time sends a reset
@@ -137,10 +138,11 @@ void FaultServer::Impl::serve(int socket, int connection) {
     close(socket);
 }
 
-void FaultServer::Impl::script(int socket, int connection, Fault& fault) {
+// Answers one request; true when the connection stays open for the next one.
+bool FaultServer::Impl::script(int socket, int connection, Fault& fault) {
     std::string head;
     if (!readHead(socket, head)) {
-        return;
+        return false;
     }
     RecordedRequest request = parseHead(head);
     request.connection = connection;
@@ -154,10 +156,22 @@ void FaultServer::Impl::script(int socket, int connection, Fault& fault) {
         }
     }
     fault = reply.fault;
+    if (fault == Fault::DripHead) {
+        for (std::size_t i = 0; i < reply.head.size() && !stopping; ++i) {
+            if (i > 0) {
+                waitFor(reply.interval);
+            }
+            if (!sendAll(socket, reply.head.data() + i, 1)) {
+                return false;
+            }
+        }
+        reply.head.clear();
+        fault = Fault::None;
+    }
     const std::size_t first = fault == Fault::None ? reply.body.size() : std::min(reply.sendFirst, reply.body.size());
     if (!sendAll(socket, reply.head.data(), reply.head.size()) ||
         (fault != Fault::Trickle && !sendAll(socket, reply.body.data(), first))) {
-        return;
+        return false;
     }
     if (fault == Fault::Stall) {
         waitFor(kLongestStall);
@@ -165,7 +179,7 @@ void FaultServer::Impl::script(int socket, int connection, Fault& fault) {
     if (fault == Fault::Pause) {
         waitFor(reply.interval);
         if (stopping || !sendAll(socket, reply.body.data() + first, reply.body.size() - first)) {
-            return;
+            return false;
         }
     }
     if (fault == Fault::Trickle) {
@@ -174,13 +188,17 @@ void FaultServer::Impl::script(int socket, int connection, Fault& fault) {
                 waitFor(reply.interval);
             }
             if (!sendAll(socket, reply.body.data() + i, 1)) {
-                return;
+                return false;
             }
         }
+    }
+    if (reply.keepOpen && fault == Fault::None) {
+        return true;
     }
     if (fault != Fault::Reset) {
         shutdown(socket, SHUT_WR);
     }
+    return false;
 }
 
 FaultServer::Reply FaultServer::reply(const std::string& statusLine, std::string body,
@@ -233,6 +251,17 @@ FaultServer::Reply FaultServer::pauseAfter(std::string body, std::size_t sendFir
     paused.sendFirst = sendFirst;
     paused.interval = pause;
     return paused;
+}
+
+FaultServer::Reply FaultServer::dripHead(Reply reply, std::chrono::milliseconds interval) {
+    reply.fault = Fault::DripHead;
+    reply.interval = interval;
+    return reply;
+}
+
+FaultServer::Reply FaultServer::keptOpen(Reply reply) {
+    reply.keepOpen = true;
+    return reply;
 }
 
 FaultServer::FaultServer() : m_impl(std::make_unique<Impl>()) {

@@ -13,9 +13,9 @@
 namespace vorla::test {
 
 // A plain-socket HTTP server on 127.0.0.1 (ephemeral port) that misbehaves on purpose: it writes each reply byte
-// for byte as the test scripted it, one request per connection, then closes. It records every request and counts
-// every accepted connection. Waits end when the server is destroyed, so no test outlives its own time.
-// Usage:
+// for byte as the test scripted it, one request per connection (unless a reply keeps it open), then closes. It records
+// every request and counts every accepted connection. Waits end when the server is destroyed, so no test outlives its
+// own time. Usage:
 //   FaultServer server;
 //   server.on("/stall", FaultServer::stallAfter(body, 100));   // sends 100 bytes of body, then silence
 //   server.on("/old", FaultServer::http10("hello"));          // an HTTP/1.0 reply
@@ -23,11 +23,12 @@ namespace vorla::test {
 class FaultServer {
 public:
     enum class Fault {
-        None,    // the whole reply, then close
-        Stall,   // the head and `sendFirst` body bytes, then silence until the server is destroyed
-        Reset,   // the head and `sendFirst` body bytes, then a connection reset
-        Trickle, // the head, then one body byte per `interval`
-        Pause,   // the head and `sendFirst` body bytes, silence for `interval`, then the rest
+        None,     // the whole reply, then close
+        Stall,    // the head and `sendFirst` body bytes, then silence until the server is destroyed
+        Reset,    // the head and `sendFirst` body bytes, then a connection reset
+        Trickle,  // the head, then one body byte per `interval`
+        Pause,    // the head and `sendFirst` body bytes, silence for `interval`, then the rest
+        DripHead, // the head one byte per `interval`, then the body
     };
     struct Reply {
         std::string head; // status line and headers, each ending in CRLF, and the empty line
@@ -35,6 +36,7 @@ public:
         Fault fault = Fault::None;
         std::size_t sendFirst = 0;
         std::chrono::milliseconds interval{0};
+        bool keepOpen = false; // after the reply the connection waits for the next request instead of closing
     };
 
     // A reply with the given status line ("HTTP/1.1 200 OK"), Content-Length for the body, "Connection: close"
@@ -46,6 +48,9 @@ public:
     static Reply resetAfter(std::string body, std::size_t sendFirst);
     static Reply trickle(std::string body, std::chrono::milliseconds interval);
     static Reply pauseAfter(std::string body, std::size_t sendFirst, std::chrono::milliseconds pause);
+    static Reply dripHead(Reply reply, std::chrono::milliseconds interval);
+    // The reply, with the connection kept open for further requests.
+    static Reply keptOpen(Reply reply);
 
     FaultServer();
     ~FaultServer();

@@ -1,0 +1,93 @@
+#include "fuzz_input.h"
+#include "json_document.h"
+#include "json_locator.h"
+#include "page_layout_reader.h"
+
+#include <array>
+#include <unordered_set>
+
+using namespace vorla;
+
+namespace {
+
+// The sites that have layouts of today's pages.
+constexpr std::array<SiteCode, 6> kLayoutSites = {kSiteAliExpress, kSiteTmall, kSiteTaobao,
+                                                  kSite1688,       kSiteJD,    kSiteEbay};
+
+void checkRows(const PictureList& list) {
+    std::unordered_set<std::string> seen;
+    for (std::size_t i = 0; i < list.rows().size(); ++i) {
+        const PictureRow& row = list.rows()[i];
+        fuzz::require(seen.insert(row.address).second, "address listed twice");
+        fuzz::require(row.caption == std::to_string(i + 1), "caption is not the row count");
+        fuzz::require(!row.address.empty(), "empty address listed");
+    }
+}
+
+// An object found in a text is a piece of it that opens and closes with braces.
+void checkObject(std::string_view text, std::string_view object) {
+    if (object.empty())
+        return;
+    fuzz::require(object.front() == '{' && object.back() == '}', "object without its braces");
+    fuzz::require(object.data() >= text.data() && object.data() + object.size() <= text.data() + text.size(),
+                  "object outside its text");
+}
+
+void readLayouts(SiteCode site, std::string_view page, std::string_view document) {
+    PictureList list;
+    DirectPictureListPort port(list);
+    PageLayoutReader layouts(page, site);
+    layouts.listPictures(port, LayoutSection::Gallery);
+    layouts.listPictures(port, LayoutSection::Colour);
+    std::string description = layouts.address(LayoutSection::DescriptionAddress);
+    fuzz::require(description.size() <= 4 * 300, "description address over its length");
+    layouts.address(LayoutSection::Video);
+    layouts.listDescriptionPictures(port, document);
+    checkRows(list);
+}
+
+void locate(std::string_view text, std::string_view marker, std::string_view leadIn, std::string_view innerKey) {
+    checkObject(text, BalancedObject(text, text.find('{')));
+    checkObject(text, FirstJsonObject(text));
+    checkObject(text, LocateJsonObject(text, {.marker = marker, .leadIn = leadIn, .innerKey = innerKey}));
+}
+
+// Paths from the input are cut short: in the program they come from the layout table.
+void dig(std::string_view path, std::string_view text) {
+    JsonDocument json(text);
+    json.strings(path.substr(0, 64));
+    for (const PageLayout& layout : PageLayouts(kSiteTmall))
+        for (const LayoutRule& rule : layout.rules)
+            json.strings(rule.path);
+}
+
+} // namespace
+
+// First byte: what to do. 0: the layouts of a site (second byte) read the rest of the input as the page and,
+// after a NUL byte, as the description document. 1: the locators, with a marker, a lead-in and an inner key
+// from the input (separated by NUL bytes), on the rest. 2: a JSON document, dug along a path from the input
+// (up to a NUL byte) and along the table's paths.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::FuzzInput input(data, size);
+    switch (input.byte() % 3) {
+    case 0: {
+        SiteCode site = kLayoutSites[input.byte() % kLayoutSites.size()];
+        std::string_view page = input.part('\0');
+        readLayouts(site, page, input.rest());
+        break;
+    }
+    case 1: {
+        std::string_view marker = input.part('\0');
+        std::string_view leadIn = input.part('\0');
+        std::string_view innerKey = input.part('\0');
+        locate(input.rest(), marker, leadIn, innerKey);
+        break;
+    }
+    default: {
+        std::string_view path = input.part('\0');
+        dig(path, input.rest());
+        break;
+    }
+    }
+    return 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorla {
+
+// Bytes the parser may read beyond the end of a text it parses in place.
+inline constexpr std::size_t kJsonPadding = 64;
+
+// A JSON text parsed once and then dug for the strings at a few paths.
+// Usage: JsonDocument json(objectText); for (const std::string& s : json.strings("a.b[].c")) ...
+// A path names fields separated by "."; a field written with "[]" after it steps into each element of its array
+// ("images[]" is every element of the array "images"). Values of other types than the path expects are passed
+// over, so a page that changed shape yields fewer strings, never a failure.
+class JsonDocument {
+public:
+    // An unparsable text (malformed, truncated, nested deeper than the parser allows) gives a document in which
+    // every path finds nothing. readableAfter: how many bytes after the text belong to the same buffer and may be
+    // read (not changed) by the parser; with kJsonPadding or more the text is parsed where it stands, otherwise
+    // it is copied first.
+    explicit JsonDocument(std::string_view text, std::size_t readableAfter = 0);
+    ~JsonDocument();
+    JsonDocument(const JsonDocument&) = delete;
+    JsonDocument& operator=(const JsonDocument&) = delete;
+
+    bool parsed() const;
+    // Every string at the path, in document order, unescaped.
+    std::vector<std::string> strings(std::string_view path) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace vorla

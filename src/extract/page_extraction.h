@@ -1,0 +1,40 @@
+#pragma once
+
+#include "document_source.h"
+#include "extraction_outcome.h"
+#include "extraction_port.h"
+#include "site_code.h"
+#include "site_hosts.h"
+
+#include <string>
+#include <string_view>
+
+namespace vorla {
+
+// A product page that has arrived, decoded to UTF-8.
+struct ProductPage {
+    std::string_view text;
+    std::string address;      // the address the extraction was started with (Meilishuo and Mogujie read it)
+    std::string finalAddress; // the address the page came from after redirects; empty: the same as address
+    SiteCode site = kSiteUnknown;
+    // The page as today's layouts read it, when that differs from text: a page that is valid UTF-8 is read as
+    // such, whatever the site's rules decode it as, so that the JSON in it stays intact. Empty: text.
+    std::string_view layoutText = {};
+    // A copy that the browser saved after the site's scripts ran. Where it holds its site's description
+    // container with pictures in it (ContainerPictures, resolved against the final address), those are the
+    // description: no document is fetched, and for a site that keeps its description in the page they serve
+    // when the site's rules find none.
+    bool shownByBrowser = false;
+};
+
+// The extraction's work on a page that has arrived, wherever it came from: tells a refusal from a product page,
+// lists the gallery pictures, finds the description address, lists the video, gets the description document
+// from the source and lists its pictures, and ends with the count message or the failure the user must see.
+// Today's layouts fill the sections the site's rules found nothing for. Ends by letting go of the source and
+// enabling the extract button. Never throws: a closed port ends it quietly (Closed), any other failure ends it
+// with the extract button enabled. helpAddress is opened in the browser when the description of a 1688 page
+// cannot be had (empty: nothing).
+ExtractionOutcome ExtractFromPage(const ProductPage& page, ExtractionPort& port, DocumentSource& documents,
+                                  std::string_view helpAddress = hosts::k1688HelpUrl);
+
+} // namespace vorla

@@ -1,0 +1,237 @@
+#include "page_layout_reader.h"
+
+#include "description_address.h"
+#include "json_locator.h"
+#include "picture_address.h"
+#include "text_util.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace vorla {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+PictureKind kindOf(LayoutSection section) {
+    switch (section) {
+    case LayoutSection::Gallery:
+        return PictureKind::MainPicture;
+    case LayoutSection::Colour:
+        return PictureKind::ColourPicture;
+    default:
+        return PictureKind::DescriptionPicture;
+    }
+}
+
+bool allDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// ".../s-l500.jpg" -> ".../s-l1600.jpg"
+void largestEbayPicture(std::string& address) {
+    std::size_t name = address.rfind('/');
+    name = name == npos ? 0 : name + 1;
+    std::size_t dot = address.find('.', name);
+    if (address.compare(name, 3, "s-l") != 0 || dot == npos ||
+        !allDigits(std::string_view(address).substr(name + 3, dot - name - 3)))
+        return;
+    address.replace(name + 3, dot - name - 3, "1600");
+}
+
+// "a.jpg_640x640.jpg" or "a.jpg_640x640q90.jpg" -> "a.jpg"; anything else stays.
+void stripSizeSuffix(std::string& address) {
+    std::size_t name = address.rfind('/');
+    std::size_t cut = address.rfind('_');
+    if (cut == npos || (name != npos && cut < name))
+        return;
+    std::string_view suffix = std::string_view(address).substr(cut + 1);
+    std::size_t x = suffix.find('x');
+    std::size_t dot = suffix.find('.');
+    if (x == npos || dot == npos || x > dot || dot + 1 == suffix.size())
+        return;
+    std::string_view height = suffix.substr(x + 1, dot - x - 1);
+    height = height.substr(0, height.find('q'));
+    std::string_view before =
+        std::string_view(address).substr(name == npos ? 0 : name + 1, cut - (name == npos ? 0 : name + 1));
+    if (!allDigits(suffix.substr(0, x)) || !allDigits(height) || before.find('.') == npos)
+        return;
+    address.resize(cut);
+}
+
+std::string_view trimQuotes(std::string_view value) {
+    value = text::trimBlank(value);
+    for (std::string_view quote : {"&quot;", "\"", "'"}) {
+        if (value.size() >= 2 * quote.size() && value.starts_with(quote) && value.ends_with(quote))
+            return value.substr(quote.size(), value.size() - 2 * quote.size());
+    }
+    return value;
+}
+
+void applyFixUp(std::string& value, LayoutFixUp fixUp) {
+    switch (fixUp) {
+    case LayoutFixUp::LargestEbayPicture:
+        largestEbayPicture(value);
+        break;
+    case LayoutFixUp::StripSizeSuffix:
+        stripSizeSuffix(value);
+        break;
+    case LayoutFixUp::DecodeAmpersands:
+        text::replaceAll(value, "&amp;", "&");
+        break;
+    default:
+        break;
+    }
+}
+
+// Every token of a text rule, or only the first.
+std::vector<std::string> cutTokens(const LayoutRule& rule, std::string_view text, bool firstOnly) {
+    std::vector<std::string> values;
+    if (rule.startToken.empty() || rule.endToken.empty())
+        return values;
+    if (rule.sectionStart != kWholeText) {
+        std::size_t start = text.find(rule.sectionStart);
+        if (start == npos)
+            return values;
+        text.remove_prefix(start + rule.sectionStart.size());
+        std::size_t end = rule.sectionEnd.empty() ? npos : text.find(rule.sectionEnd);
+        if (end == npos)
+            return values;
+        text = text.substr(0, end);
+    }
+    for (std::size_t at = text.find(rule.startToken); at != npos; at = text.find(rule.startToken, at)) {
+        std::size_t valueStart = rule.valueFromStartToken ? at : at + rule.startToken.size();
+        at += rule.startToken.size();
+        std::size_t end = text.find(rule.endToken, at);
+        if (end == npos)
+            break;
+        values.emplace_back(text.substr(valueStart, end - valueStart));
+        if (firstOnly)
+            break;
+    }
+    return values;
+}
+
+void appendIgnoringFailure(PictureListPort& list, PictureKind kind, const std::string& address) {
+    try {
+        list.appendIfNew(kind, address);
+    } catch (const PortClosed&) {
+        throw;
+    } catch (...) {
+        // A row that cannot be added is left out; the listing goes on.
+    }
+}
+
+} // namespace
+
+std::string LayoutPictureAddress(std::string_view raw, const LayoutRule& rule, SiteCode site) {
+    if (rule.fixUp == LayoutFixUp::TrimQuotes)
+        raw = trimQuotes(raw);
+    // What the normaliser keeps ends at the first "?" or ")": longer stretches are no address (as in the scanner).
+    if (std::min({raw.find('?'), raw.find(')'), raw.size()}) > kLongestAddressBytes)
+        return {};
+    std::string address = NormalisePictureAddress(raw, site);
+    if (rule.mode == ScanMode::NormaliseAndCut)
+        address.resize(CutAtLastUnderscore(address).size());
+    applyFixUp(address, rule.fixUp);
+    return text::isBlank(address) ? std::string() : address;
+}
+
+PageLayoutReader::PageLayoutReader(std::string_view page, SiteCode site)
+    : m_page(page), m_site(site), m_layouts(PageLayouts(site)), m_json(m_layouts.size()),
+      m_jsonTried(m_layouts.size(), false) {}
+
+PageLayoutReader::~PageLayoutReader() = default;
+
+const JsonDocument* PageLayoutReader::json(std::size_t layout) {
+    if (!m_jsonTried[layout]) {
+        m_jsonTried[layout] = true;
+        std::string_view object = LocateJsonObject(m_page, m_layouts[layout].json);
+        if (!object.empty()) {
+            // The page goes on after its object: the parser may read there instead of copying the object.
+            const std::size_t end = static_cast<std::size_t>(object.data() - m_page.data()) + object.size();
+            m_json[layout] = std::make_unique<JsonDocument>(object, m_page.size() - end);
+        }
+    }
+    return m_json[layout].get();
+}
+
+std::vector<std::string> PageLayoutReader::values(std::size_t layout, const LayoutRule& rule, std::string_view text,
+                                                  bool firstOnly) {
+    if (rule.path.empty())
+        return cutTokens(rule, text, firstOnly);
+    const JsonDocument* document = json(layout);
+    return document == nullptr ? std::vector<std::string>{} : document->strings(rule.path);
+}
+
+bool PageLayoutReader::offer(PictureListPort& list, std::size_t layout, LayoutSection section, std::string_view text) {
+    bool offered = false;
+    for (const LayoutRule& rule : m_layouts[layout].rules) {
+        if (rule.section != section)
+            continue;
+        for (const std::string& raw : values(layout, rule, text, false)) {
+            std::string address = LayoutPictureAddress(raw, rule, m_site);
+            if (address.empty())
+                continue;
+            appendIgnoringFailure(list, kindOf(section), address);
+            offered = true;
+        }
+    }
+    return offered;
+}
+
+bool PageLayoutReader::listPictures(PictureListPort& list, LayoutSection section) {
+    for (std::size_t layout = 0; layout < m_layouts.size(); ++layout) {
+        if (text::contains(m_page, m_layouts[layout].sign) && offer(list, layout, section, m_page))
+            return true;
+    }
+    return false;
+}
+
+std::string PageLayoutReader::address(LayoutSection section) {
+    for (std::size_t layout = 0; layout < m_layouts.size(); ++layout) {
+        if (!text::contains(m_page, m_layouts[layout].sign))
+            continue;
+        for (const LayoutRule& rule : m_layouts[layout].rules) {
+            if (rule.section != section)
+                continue;
+            for (std::string value : values(layout, rule, m_page, true)) {
+                applyFixUp(value, rule.fixUp);
+                if (text::isBlank(value))
+                    continue;
+                std::string address =
+                    rule.prefix.empty() && value.starts_with("//") ? "https:" + value : rule.prefix + value;
+                if (section != LayoutSection::DescriptionAddress ||
+                    !text::longerThan(address, kLongestDescriptionAddress))
+                    return address;
+            }
+        }
+    }
+    return {};
+}
+
+bool PageLayoutReader::listDescriptionPictures(PictureListPort& list, std::string_view document) {
+    for (std::size_t layout = 0; layout < m_layouts.size(); ++layout) {
+        const PageLayout& row = m_layouts[layout];
+        if (!text::contains(m_page, row.sign))
+            continue;
+        std::string content;
+        std::string_view text = document;
+        if (!row.documentField.empty()) {
+            std::string_view object = FirstJsonObject(document);
+            if (!object.empty()) {
+                std::vector<std::string> fields = JsonDocument(object).strings(row.documentField);
+                if (!fields.empty()) {
+                    content = std::move(fields.front());
+                    text = content;
+                }
+            }
+        }
+        if (offer(list, layout, LayoutSection::DescriptionPictures, text))
+            return true;
+    }
+    return false;
+}
+
+} // namespace vorla

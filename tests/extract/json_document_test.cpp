@@ -1,0 +1,57 @@
+// Digging strings out of a parsed JSON object along the layout table's paths.
+#include "json_document.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace vorla;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+const std::string kDocument = R"({"res":{"item":{"images":["//a/1.jpg","https:\/\/a\/2.jpg",7,null,{"x":1}]},
+"props":[{"values":[{"image":"c1"},{"name":"no image"},{"image":"c2"}]},{"values":"not a list"},{"values":[{"image":"c3"}]}],
+"title":"\u8fde\u8863\u88d9 \"A\"","video":{"url":5},"list":"text"}})";
+
+struct PathCase {
+    const char* name;
+    std::string path;
+    Strings strings;
+};
+
+class JsonPaths : public testing::TestWithParam<PathCase> {};
+
+TEST_P(JsonPaths, FindTheStringsAtThePath) {
+    JsonDocument json(kDocument);
+    ASSERT_TRUE(json.parsed());
+    EXPECT_EQ(json.strings(GetParam().path), GetParam().strings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JsonPaths,
+                         testing::Values(PathCase{"array_of_strings_others_passed_over",
+                                                  "res.item.images[]",
+                                                  {"//a/1.jpg", "https://a/2.jpg"}},
+                                         PathCase{"nested_arrays", "res.props[].values[].image", {"c1", "c2", "c3"}},
+                                         PathCase{"unescaped", "res.title", {"连衣裙 \"A\""}},
+                                         PathCase{"number_where_a_string_was", "res.video.url", {}},
+                                         PathCase{"field_missing", "res.item.videos[]", {}},
+                                         PathCase{"string_where_an_array_was", "res.list[]", {}},
+                                         PathCase{"object_where_a_string_was", "res.item", {}},
+                                         PathCase{"field_of_a_string", "res.list.x", {}}),
+                         [](const testing::TestParamInfo<PathCase>& info) { return info.param.name; });
+
+// Malformed, truncated and too deeply nested texts give a document in which nothing is found; none fails.
+TEST(JsonDocumentTest, UnparsableTextFindsNothing) {
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    for (const std::string& text : {std::string(R"({"a":["x",})"), std::string(R"({"a":"x)"), std::string(""),
+                                    std::string("{'a':'x'}"), "{\"a\":" + deep + "}"}) {
+        JsonDocument json(text);
+        EXPECT_FALSE(json.parsed()) << text.substr(0, 40);
+        EXPECT_TRUE(json.strings("a").empty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+// Today's layouts read on their own: the fix-ups of their values, the addresses they name, and the description
+// documents they read.
+#include "page_layout_reader.h"
+
+#include <gtest/gtest.h>
+
+using namespace vorla;
+
+namespace {
+
+std::vector<std::string> rowsOf(const PictureList& list) {
+    std::vector<std::string> rows;
+    for (const PictureRow& row : list.rows())
+        rows.push_back(std::to_string(static_cast<int>(row.kind)) + " " + row.address);
+    return rows;
+}
+
+struct FixUpCase {
+    const char* name;
+    LayoutFixUp fixUp;
+    SiteCode site;
+    std::string raw;
+    std::string address;
+};
+
+class LayoutFixUps : public testing::TestWithParam<FixUpCase> {};
+
+TEST_P(LayoutFixUps, ComeAfterTheNormaliser) {
+    const FixUpCase& c = GetParam();
+    LayoutRule rule{.section = LayoutSection::Gallery, .fixUp = c.fixUp};
+    EXPECT_EQ(LayoutPictureAddress(c.raw, rule, c.site), c.address);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LayoutFixUps,
+    testing::Values(
+        FixUpCase{"ebay_jpg", LayoutFixUp::LargestEbayPicture, kSiteEbay,
+                  "https://i.ebayimg.com/images/g/Ab/s-l500.jpg", "https://i.ebayimg.com/images/g/Ab/s-l1600.jpg"},
+        FixUpCase{"ebay_webp_protocol_relative", LayoutFixUp::LargestEbayPicture, kSiteEbay,
+                  "//i.ebayimg.com/images/g/Ab/s-l64.webp", "https://i.ebayimg.com/images/g/Ab/s-l1600.webp"},
+        FixUpCase{"ebay_other_name_stays", LayoutFixUp::LargestEbayPicture, kSiteEbay,
+                  "https://i.ebayimg.com/images/g/Ab/s-lx500.jpg", "https://i.ebayimg.com/images/g/Ab/s-lx500.jpg"},
+        FixUpCase{"ebay_folder_named_like_a_size_stays", LayoutFixUp::LargestEbayPicture, kSiteEbay,
+                  "https://h/s-l500/a.jpg", "https://h/s-l500/a.jpg"},
+        FixUpCase{"size_suffix", LayoutFixUp::StripSizeSuffix, kSiteAliExpress, "https://h/kf/Ha.jpg_640x640.jpg",
+                  "https://h/kf/Ha.jpg"},
+        FixUpCase{"size_suffix_with_quality", LayoutFixUp::StripSizeSuffix, kSiteAliExpress,
+                  "https://h/kf/Ha_b.png_220x220q75.png", "https://h/kf/Ha_b.png"},
+        FixUpCase{"underscore_without_size_stays", LayoutFixUp::StripSizeSuffix, kSiteAliExpress,
+                  "https://h/kf/Ha_b.jpg", "https://h/kf/Ha_b.jpg"},
+        FixUpCase{"size_without_own_extension_stays", LayoutFixUp::StripSizeSuffix, kSiteAliExpress,
+                  "https://h/kf/Ha_640x640.jpg", "https://h/kf/Ha_640x640.jpg"},
+        FixUpCase{"underscore_in_a_folder_stays", LayoutFixUp::StripSizeSuffix, kSiteAliExpress,
+                  "https://h/a_1x1.b/c.jpg", "https://h/a_1x1.b/c.jpg"},
+        FixUpCase{"single_quotes", LayoutFixUp::TrimQuotes, kSiteJD, " '//img1.360buyimg.com/a.jpg' ",
+                  "https://img1.360buyimg.com/a.jpg"},
+        FixUpCase{"entity_quotes", LayoutFixUp::TrimQuotes, kSiteJD, "&quot;//img1.360buyimg.com/a.jpg&quot;",
+                  "https://img1.360buyimg.com/a.jpg"},
+        // The site's own normaliser rules apply: Taobao drops its QR-code pictures.
+        FixUpCase{"site_rules_apply", LayoutFixUp::None, kSiteTaobao, "//gqrcode.alicdn.com/img?text=x", ""},
+        FixUpCase{"blank_dropped", LayoutFixUp::None, kSiteTmall, "  ", ""},
+        FixUpCase{"too_long_dropped", LayoutFixUp::None, kSiteTmall, "//h/" + std::string(5000, 'a') + ".jpg", ""}),
+    [](const testing::TestParamInfo<FixUpCase>& info) { return info.param.name; });
+
+struct AddressCase {
+    const char* name;
+    SiteCode site;
+    std::string page;
+    LayoutSection section;
+    std::string address;
+};
+
+class LayoutAddresses : public testing::TestWithParam<AddressCase> {};
+
+TEST_P(LayoutAddresses, FirstUsableAddress) {
+    const AddressCase& c = GetParam();
+    PageLayoutReader layouts(c.page, c.site);
+    EXPECT_EQ(layouts.address(c.section), c.address);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LayoutAddresses,
+    testing::Values(
+        AddressCase{"tmall_itemcdn", kSiteTmall, R"({"descUrl":"//itemcdn.tmall.com/desc/icoss!0123?var=desc"})",
+                    LayoutSection::DescriptionAddress, "http://itemcdn.tmall.com/desc/icoss!0123?var=desc"},
+        AddressCase{"tmall_first_host_first", kSiteTmall,
+                    R"(a "//descnew.taobao.com/i1/d.desc" b "//dscnew.taobao.com/i2/d.desc")",
+                    LayoutSection::DescriptionAddress, "http://dscnew.taobao.com/i2/d.desc"},
+        // A value longer than a description address may be is no address.
+        AddressCase{"too_long", kSiteTaobao, "'//dscnew.taobao.com/" + std::string(300, 'a') + "'",
+                    LayoutSection::DescriptionAddress, ""},
+        AddressCase{
+            "json_protocol_relative", kSite1688,
+            R"(})(window.contextPath, {"result":{"data":{"description":{"fields":{"detailUrl":"//itemcdn.tmall.com/1688offer/icoss1.html"}}}}});)",
+            LayoutSection::DescriptionAddress, "https://itemcdn.tmall.com/1688offer/icoss1.html"},
+        AddressCase{"json_video_not_a_string", kSite1688,
+                    R"(})(window.contextPath, {"result":{"data":{"gallery":{"fields":{"video":{"id":1}}}}}});)",
+                    LayoutSection::Video, ""},
+        AddressCase{
+            "ebay_frame_among_others", kSiteEbay,
+            R"(<iframe src="https://h/other"></iframe><iframe id="desc_ifr" src="https://vi.vipr.ebaydesc.com/ws/x?a=1&amp;b=2">)",
+            LayoutSection::DescriptionAddress, "https://vi.vipr.ebaydesc.com/ws/x?a=1&b=2"},
+        AddressCase{"ebay_frame_without_source", kSiteEbay,
+                    R"(<iframe id="desc_ifr" title="x"></iframe><img src="https://h/a.jpg">)",
+                    LayoutSection::DescriptionAddress, ""},
+        AddressCase{"site_without_layouts", kSiteSuning, R"("descUrl":"//dscnew.taobao.com/a")",
+                    LayoutSection::DescriptionAddress, ""}),
+    [](const testing::TestParamInfo<AddressCase>& info) { return info.param.name; });
+
+// JD's description reply as plain JSON, as JSONP, and a document that is no such reply at all.
+TEST(LayoutDescriptionPictures, ReadTheContentOfAJsonReplyOrTheDocumentItself) {
+    const std::vector<std::pair<std::string, std::string>> documents = {
+        {"json", R"({"date":1,"content":"<img src=\"https:\/\/img1.360buyimg.com\/a.jpg\">"})"},
+        {"jsonp", R"(showdesc({"content":"<img src=\"https:\/\/img1.360buyimg.com\/a.jpg\">"}))"},
+        {"html", R"(<style>p{margin:0}</style><img src="https://img1.360buyimg.com/a.jpg">)"},
+    };
+    for (const auto& [name, document] : documents) {
+        PictureList list;
+        DirectPictureListPort port(list);
+        PageLayoutReader layouts("<html></html>", kSiteJD);
+        EXPECT_TRUE(layouts.listDescriptionPictures(port, document)) << name;
+        EXPECT_EQ(rowsOf(list), (std::vector<std::string>{"0 https://img1.360buyimg.com/a.jpg"})) << name;
+    }
+}
+
+// Each section takes the first layout that yields anything for it; a later layout is not read for it.
+TEST(LayoutPictures, FirstLayoutWithPicturesServesTheSection) {
+    const std::string page = R"(window.runParams = { data: {"imageModule":{"imagePathList":["https://h/r1.jpg"]}} };)"
+                             R"(window._d_c_.DCData = {"imagePathList":["https://h/d1.jpg"]};)";
+    PictureList list;
+    DirectPictureListPort port(list);
+    PageLayoutReader layouts(page, kSiteAliExpress);
+    EXPECT_TRUE(layouts.listPictures(port, LayoutSection::Gallery));
+    EXPECT_FALSE(layouts.listPictures(port, LayoutSection::Colour));
+    EXPECT_EQ(rowsOf(list), (std::vector<std::string>{"1 https://h/r1.jpg"}));
+}
+
+} // namespace
