@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extraction_port.h"
+#include "product_name.h"
 
 #include <string>
 #include <vector>
@@ -8,7 +9,8 @@
 namespace vorla {
 
 // The extraction job's port for the command line: rows go into an in-memory list, the two options are fixed,
-// status texts and message boxes are kept for the report, and nothing is opened. Used on the job's own thread.
+// status texts and message boxes are kept for the report, the page's title for the folder's name, and nothing
+// is opened. Used on the job's own thread.
 class BatchExtractionPort : public ExtractionPort {
 public:
     BatchExtractionPort(bool mainAndColour, bool background)
@@ -24,10 +26,12 @@ public:
     int rowCount() override { return m_list.count(); }
     void showMessage(const std::string& text) override { m_messages.push_back(text); }
     void openAddress(const std::string&) override {}
+    void pageArrived(std::string_view page) override { m_title = PageTitle(page); }
 
     PictureList& list() { return m_list; }
     const std::string& lastStatus() const { return m_lastStatus; }
     const std::vector<std::string>& messages() const { return m_messages; }
+    const std::string& title() const { return m_title; }
 
 private:
     bool m_mainAndColour;
@@ -35,6 +39,7 @@ private:
     PictureList m_list;
     std::string m_lastStatus;
     std::vector<std::string> m_messages;
+    std::string m_title;
 };
 
 } // namespace vorla

@@ -1,10 +1,10 @@
 #include "command_line.h"
 
 #include "address_list.h"
+#include "command_line_locations.h"
 #include "convert_command.h"
 #include "get_command.h"
 #include "list_command.h"
-#include "program_folder.h"
 #include "settings_file.h"
 
 #include <CLI/CLI.hpp>
@@ -112,7 +112,8 @@ void addBatchOptions(CLI::App& command, BatchArguments& args, bool forGet) {
         ->check(CLI::NonNegativeNumber);
     command.add_flag("--stop-when-blocked", args.stopWhenBlocked, "End the run when a site refuses a product");
     command.add_flag("--json", args.json, "One JSON object per line for scripts");
-    command.add_option("--config-dir", args.configFolder, "Folder of the window's Config.ini (default: the program's)")
+    command
+        .add_option("--config-dir", args.configFolder, "Folder of the window's Config.ini (default: the window's own)")
         ->type_name("DIR");
     if (!forGet)
         return;
@@ -151,7 +152,9 @@ std::vector<std::string> allAddresses(const BatchArguments& args) {
 
 // The window's settings as the window reads them, from its Config.ini; nothing here ever writes the file.
 Settings windowSettings(const std::string& configFolder) {
-    return SettingsFile(configFolder.empty() ? ProgramFolder() : configFolder + "/").load();
+    if (configFolder.empty())
+        return SettingsFile(CommandLineFileLocations()).load();
+    return SettingsFile(configFolder + "/").load();
 }
 
 BatchOptions batchOptions(const CLI::App& command, const BatchArguments& args) {
@@ -188,7 +191,8 @@ void addConvertOptions(CLI::App& command, ConvertArguments& args) {
                                         "Delete earlier phone pictures in the output first (or not)");
     args.skipOption = command.add_flag("--skip-special,!--no-skip-special", args.skipSpecial,
                                        "Leave out main and colour pictures (or not)");
-    command.add_option("--config-dir", args.configFolder, "Folder of the window's Config.ini (default: the program's)")
+    command
+        .add_option("--config-dir", args.configFolder, "Folder of the window's Config.ini (default: the window's own)")
         ->type_name("DIR");
 }
 

@@ -19,12 +19,26 @@ std::string oneLine(std::string text) {
 ProductExtraction ExtractProduct(const std::string& address, SiteCode site, bool mainAndColour, bool background,
                                  const TransportTemplate& transport, CookieJar& cookieJar) {
     BatchExtractionPort port(mainAndColour, background);
-    RunExtraction(address, site, port, transport, cookieJar, "");
+    const ExtractionOutcome outcome = RunExtraction(address, site, port, transport, cookieJar, "");
     ProductExtraction result;
     result.list = std::move(port.list());
-    const bool counted = port.lastStatus() == ExtractionCountMessage(result.list.count());
-    result.outcome = counted ? ProductExtraction::Outcome::Listed : ProductExtraction::Outcome::Failed;
-    result.text = port.messages().empty() ? port.lastStatus() : oneLine(port.messages().back());
+    result.title = port.title();
+    switch (outcome.kind) {
+    case ExtractionOutcome::Kind::Listed:
+        result.outcome = ProductExtraction::Outcome::Listed;
+        result.text = outcome.text;
+        break;
+    case ExtractionOutcome::Kind::Refused:
+        // The status line's short word; the message box says the same at length.
+        result.outcome = ProductExtraction::Outcome::Refused;
+        result.text = outcome.text;
+        break;
+    case ExtractionOutcome::Kind::Failed:
+    case ExtractionOutcome::Kind::Closed:
+        result.outcome = ProductExtraction::Outcome::Failed;
+        result.text = port.messages().empty() ? port.lastStatus() : oneLine(port.messages().back());
+        break;
+    }
     if (result.text.empty())
         result.text = "the extraction ended without a word";
     return result;

@@ -3,6 +3,7 @@
 #include "picture_list.h"
 
 #include <string>
+#include <string_view>
 
 namespace vorla {
 
@@ -23,6 +24,9 @@ public:
     virtual void showMessage(const std::string& text) = 0;
     // Opens an address in the default web browser.
     virtual void openAddress(const std::string& address) = 0;
+    // The product page as it arrived, decoded, before any rule reads it: for a front end that keeps its title.
+    // The window ignores it.
+    virtual void pageArrived(std::string_view /*page*/) {}
 };
 
 } // namespace vorla

@@ -177,8 +177,10 @@ Kind PageExtraction::descriptionUnavailable() {
 ExtractionOutcome ExtractFromPage(const ProductPage& page, ExtractionPort& port, DocumentSource& documents,
                                   std::string_view helpAddress) {
     RecordingExtractionPort recording(port);
-    return GuardExtraction(recording, &documents,
-                           [&] { return PageExtraction(page, recording, documents, helpAddress).run(); });
+    return GuardExtraction(recording, &documents, [&] {
+        recording.pageArrived(page.text);
+        return PageExtraction(page, recording, documents, helpAddress).run();
+    });
 }
 
 } // namespace vorla

@@ -34,6 +34,7 @@ public:
     bool readOption(Option option) override { return m_port.readOption(option); }
     void showMessage(const std::string& text) override { m_port.showMessage(text); }
     void openAddress(const std::string& address) override { m_port.openAddress(address); }
+    void pageArrived(std::string_view page) override { m_port.pageArrived(page); }
 
     int offered(PictureKind kind) const { return m_offered[index(kind)]; }
     int added() const { return m_added; }

@@ -2,6 +2,7 @@
 // Ctrl+C, retries and a list file with bad entries.
 #include "cli_process.h"
 #include "fault_server.h"
+#include "refusal_markers.h"
 #include "sha256_digest.h"
 #include "shop_web.h"
 #include "temp_folder.h"
@@ -19,6 +20,10 @@ using json = nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
+
+// A Tmall address whose page is the site's security check instead of the product.
+const std::string kCheckedAddress = "https://detail.tmall.com/item.htm?id=601200300411";
+const std::string kCheckPage = "<html><head><title>验证</title></head><body><!--rgv587_flag:sm--></body></html>";
 
 const std::vector<std::string> kQuick = {"--delay", "0", "--retry-wait", "0.01"};
 
@@ -259,16 +264,18 @@ TEST_F(CliGet, RetriesTransientFailuresOnlyAndRetryFailedFetchesOnlyThose) {
     EXPECT_EQ(requestsFor(web, jd.address), 1u);
 }
 
-// A list file with a comment, a blank line, an address of no shop, one that is no web address and a product page
-// that fails: the good products still complete, and the exit code says that some did not.
+// A list file with a comment, a blank line, an address of no shop, one that is no web address, a product page
+// that fails and one where the site asks for a security check: the good products still complete, and the exit
+// code says that some did not.
 TEST_F(CliGet, AListFileWithBadEntriesCompletesTheGoodOnes) {
     const ServedSite jd = serveSite(web, "jd");
     const ServedSite suning = serveSite(web, "suning", 60);
     const std::string gone = "https://item.taobao.com/item.htm?id=999999999";
     web.serveStatus(gone, 404, "<html>gone</html>");
+    web.serve(kCheckedAddress, kCheckPage);
     writeFile(temp.path() / "list.txt", "# products of the week\n" + jd.address + "\n\n  ftp://files.example.com/x\n" +
-                                            "https://www.example.com/item/12345.html\n" + gone + "\n" + suning.address +
-                                            "\n");
+                                            "https://www.example.com/item/12345.html\n" + gone + "\n" +
+                                            kCheckedAddress + "\n" + suning.address + "\n");
 
     CliProcess cli(getArguments({"-i", "list.txt"}), web.transport(), temp.path());
     EXPECT_EQ(cli.wait(), 1);
@@ -277,7 +284,30 @@ TEST_F(CliGet, AListFileWithBadEntriesCompletesTheGoodOnes) {
     const json failed = manifestOf(out() / "taobao-999999999");
     EXPECT_EQ(failed["status"], "failed");
     EXPECT_EQ(failed["reason"], "<html>gone</html>");
-    EXPECT_NE(cli.out().find("products: 2 done, 0 blocked, 3 failed"), std::string::npos) << cli.out();
+    const json blocked = manifestOf(out() / "tmall-601200300411");
+    EXPECT_EQ(blocked["status"], "blocked");
+    EXPECT_EQ(blocked["reason"], kRefusalStatus);
+    EXPECT_NE(cli.out().find("products: 2 done, 1 blocked, 3 failed"), std::string::npos) << cli.out();
+}
+
+TEST_F(CliGet, StopWhenBlockedEndsTheRunAtTheFirstRefusal) {
+    const ServedSite jd = serveSite(web, "jd");
+    web.serve(kCheckedAddress, kCheckPage);
+    CliProcess cli(getArguments({"--stop-when-blocked", kCheckedAddress, jd.address}), web.transport(), temp.path());
+    EXPECT_EQ(cli.wait(), 1);
+    EXPECT_EQ(requestsFor(web, jd.address), 0u);
+    EXPECT_NE(cli.out().find("0 done, 1 blocked, 0 failed, 0 skipped, 1 stopped"), std::string::npos) << cli.out();
+}
+
+TEST_F(CliGet, TheNamePatternTakesThePagesTitle) {
+    const ServedSite jd = serveSite(web, "jd");
+    CliProcess cli(getArguments({"--name", "{title}", jd.address}), web.transport(), temp.path());
+    ASSERT_EQ(cli.wait(), 0) << cli.out();
+    const std::string title = "【华为畅享10】华为 HUAWEI 畅享10 4GB+64GB 幻夜黑 全网通【行情 报价 价格 评测】-京东";
+    ASSERT_EQ(entryNames(out()).size(), 1u);
+    const std::string folder = *entryNames(out()).begin();
+    EXPECT_TRUE(title.starts_with(folder)) << folder; // cut to a safe length at a character boundary
+    EXPECT_EQ(manifestOf(out() / folder)["title"], title);
 }
 
 TEST_F(CliGet, JsonEventsForScripts) {

@@ -40,6 +40,7 @@ echo "files:"
 sed 's/^/  /' <<<"$files"
 required=(usr/bin/vorla usr/share/applications/vorla.desktop "usr/share/metainfo/$id.metainfo.xml"
           usr/share/man/man1/vorla.1.gz usr/share/doc/vorla/copyright usr/share/doc/vorla/changelog.gz
+          usr/bin/vorla-cli usr/share/man/man1/vorla-cli.1.gz
           usr/share/icons/hicolor/scalable/apps/vorla.svg)
 for size in 16 32 48 64 128 256; do
     required+=("usr/share/icons/hicolor/${size}x${size}/apps/vorla.png")
