@@ -21,8 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A Tmall address whose page is the site's security check instead of the product.
-const std::string kCheckedAddress = "https://detail.tmall.com/item.htm?id=601200300411";
+// A Tmall HK address (its path differs from the other products' pages) whose page is the site's security check instead
+// of the product.
+const std::string kCheckedAddress = "https://detail.tmall.hk/hk/item.htm?id=601200300411";
 const std::string kCheckPage = "<html><head><title>验证</title></head><body><!--rgv587_flag:sm--></body></html>";
 
 const std::vector<std::string> kQuick = {"--delay", "0", "--retry-wait", "0.01"};
