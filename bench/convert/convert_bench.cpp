@@ -1,10 +1,12 @@
 // Converts the reference set at W = 480, M = 960, JPEG quality 90 with Vorla's conversion job, and prints,
 // from one run:
 //   Vorla / ImageMagick   the same job done file by file by ImageMagick's convert (goal at most 0.2)
-//   Vorla / floor         decoding the sources and encoding outputs of the same sizes, no resampling (goal at
-//                         most 1.15)
-// Wall and processor time are both shown: on a busy machine the processor-time ratios are the steadier ones.
+//   Vorla / floor         decoding every source row as a stream and encoding outputs of the same sizes, no
+//                         resampling, on two threads as the job (goals at most 1.05 wall and 1.10 processor)
+// Wall and processor time are both shown, each the median of interleaved rounds with its range: on a busy
+// machine the processor-time ratios are the steadier ones.
 // Also printed: the peak memory of this process after its first Vorla run and of the largest ImageMagick process.
+#include "http_library.h"
 #include "imaging.h"
 #include "phone_job.h"
 #include "phone_picture.h"
@@ -15,12 +17,14 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <spawn.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -59,18 +63,37 @@ double cpuSeconds(int who) {
     return total(usage.ru_utime) + total(usage.ru_stime);
 }
 
+// Every round's times: the median, not the best, is reported, since the best hides runs that are slow half
+// of the time.
 struct Timing {
-    double wall = 1e9; // elapsed seconds
-    double cpu = 1e9;  // processor seconds, which a busy machine disturbs far less
+    std::vector<double> wall; // elapsed seconds
+    std::vector<double> cpu;  // processor seconds, which a busy machine disturbs far less
 };
 
-// Runs the work and keeps the best wall and processor times seen so far.
-void measure(Timing& best, int who, const std::function<void()>& work) {
+void measure(Timing& rounds, int who, const std::function<void()>& work) {
     const double cpuStart = cpuSeconds(who);
     const auto start = std::chrono::steady_clock::now();
     work();
-    best.wall = std::min(best.wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    best.cpu = std::min(best.cpu, cpuSeconds(who) - cpuStart);
+    rounds.wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    rounds.cpu.push_back(cpuSeconds(who) - cpuStart);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The median of the per-round ratios a[i] / b[i], with their range: each round runs both, so a busy moment of
+// the machine hits both alike.
+void printRatio(const char* what, const std::vector<double>& a, const std::vector<double>& b, double goal) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        ratios.push_back(a[i] / b[i]);
+    }
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    std::printf("  %-10s %.3f (rounds %.3f-%.3f)  goal <= %.2f%s\n", what, median(ratios), *low, *high, goal,
+                median(ratios) <= goal ? "" : "  NOT MET");
 }
 
 // A window that shows nothing: the benchmark measures the conversion job itself.
@@ -87,28 +110,37 @@ void runVorla(const fs::path& set, const fs::path& out) {
     vorla::RunPhoneConversion(settings, port);
 }
 
-// The least any converter must do: decode the source and encode outputs of the same sizes, here by cutting
-// the output areas out of the unscaled source.
-void runFloor(const std::vector<std::string>& files, const fs::path& out) {
-    for (const std::string& file : files) {
-        VImage source = VImage::new_from_file(file.c_str(), VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
-        const int height = static_cast<int>(vorla::PhoneScaledHeight(source.width(), source.height(), kWidth));
-        const std::string base = (out / ("Phone_" + vorla::FileBaseName(file))).string();
-        const auto save = [](const VImage& image, const std::string& path) {
-            image.jpegsave(path.c_str(), VImage::option()->set("Q", kQuality)->set("strip", true));
-        };
-        // Every row of the source is decoded, as a converter must; the output areas are then cut from it.
-        VImage area =
-            source.copy_memory().crop(0, 0, std::min(kWidth, source.width()), std::min(height, source.height()));
-        if (area.height() <= kMaxHeight) {
-            save(area, base + ".jpg");
-            continue;
-        }
-        for (int top = 0, strip = 1; top < area.height(); top += kMaxHeight, ++strip) {
-            save(area.crop(0, top, area.width(), std::min(kMaxHeight, area.height() - top)),
-                 base + "-" + std::to_string(strip) + ".jpg");
-        }
+// The least any converter must do: decode every source row as it streams by, keep none of them, and encode
+// outputs of the same sizes. Here the output area is every n-th row (n rounded up, so the last rows are
+// decoded too) of the left columns, its missing bottom rows black: no pixel is resampled.
+// Two threads share the files, as the job's two workers do.
+void floorOne(const std::string& file, const fs::path& out) {
+    const vorla::ImagingThreadGuard guard;
+    VImage source = VImage::new_from_file(file.c_str(), VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+    const int height = std::max(1, static_cast<int>(vorla::PhoneScaledHeight(source.width(), source.height(), kWidth)));
+    const int rowStep = (source.height() + height - 1) / height;
+    VImage area = source.subsample(1, rowStep);
+    const int width = std::min(kWidth, area.width());
+    area = area.crop(0, 0, width, std::min(height, area.height()));
+    if (area.height() < height) {
+        area = area.embed(0, 0, width, height); // black: the stream never goes back up
     }
+    // One output of the area: as many pixels to encode as the job's strips, in one stream that never goes
+    // back up (strips would need the area held in memory, which the floor does not do).
+    area.jpegsave((out / ("Phone_" + vorla::FileBaseName(file) + ".jpg")).string().c_str(),
+                  VImage::option()->set("Q", kQuality)->set("strip", true));
+}
+
+void runFloor(const std::vector<std::string>& files, const fs::path& out) {
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < files.size(); i = next++) {
+            floorOne(files[i], out);
+        }
+    };
+    std::thread other(work);
+    work();
+    other.join();
 }
 
 void runImageMagick(const std::vector<std::string>& files, const fs::path& out) {
@@ -141,7 +173,8 @@ double peakMegabytes(int who) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || !vorla::initImaging(argv[0])) {
+    // Started as the program starts them, allocator settings included.
+    if (argc != 3 || !vorla::initHttp() || !vorla::initImaging(argv[0])) {
         std::fprintf(stderr, "usage: convert_bench REFERENCE_SET WORK_FOLDER\n");
         return 2;
     }
@@ -155,7 +188,7 @@ int main(int argc, char** argv) {
     freshFolder(magickOut);
     measure(magick, RUSAGE_CHILDREN, [&] { runImageMagick(files, magickOut); });
 
-    // Best of a few rounds, Vorla and floor taking turns, so a busy moment of the machine hits both alike.
+    // Vorla and the floor take turns in every round.
     double vorlaPeak = 0;
     for (int round = 0; round < kRounds; ++round) {
         freshFolder(vorlaOut);
@@ -166,15 +199,21 @@ int main(int argc, char** argv) {
         freshFolder(floorOut);
         measure(floor, RUSAGE_SELF, [&] { runFloor(files, floorOut); });
     }
-    std::printf("reference set: %zu pictures; outputs: Vorla %zu, floor %zu, ImageMagick %zu\n", files.size(),
-                fileCount(vorlaOut), fileCount(floorOut), fileCount(magickOut));
-    std::printf("wall time: Vorla %.3f s, floor %.3f s, ImageMagick %.3f s\n", vorla.wall, floor.wall, magick.wall);
-    std::printf("processor time: Vorla %.3f s, floor %.3f s, ImageMagick %.3f s\n", vorla.cpu, floor.cpu, magick.cpu);
-    std::printf("Vorla / ImageMagick = %.3f wall, %.3f processor (goal <= 0.2)\n", vorla.wall / magick.wall,
-                vorla.cpu / magick.cpu);
-    std::printf("Vorla / floor       = %.3f wall, %.3f processor (goal <= 1.15)\n", vorla.wall / floor.wall,
-                vorla.cpu / floor.cpu);
+    std::printf("reference set: %zu pictures; outputs: Vorla %zu, floor %zu, ImageMagick %zu; %d rounds\n",
+                files.size(), fileCount(vorlaOut), fileCount(floorOut), fileCount(magickOut), kRounds);
+    std::printf("median wall time: Vorla %.3f s, floor %.3f s, ImageMagick %.3f s\n", median(vorla.wall),
+                median(floor.wall), magick.wall[0]);
+    std::printf("median processor time: Vorla %.3f s, floor %.3f s, ImageMagick %.3f s\n", median(vorla.cpu),
+                median(floor.cpu), magick.cpu[0]);
+    const std::vector<double> magickWall(kRounds, magick.wall[0]), magickCpu(kRounds, magick.cpu[0]);
+    std::printf("Vorla / ImageMagick\n");
+    printRatio("wall", vorla.wall, magickWall, 0.2);
+    printRatio("processor", vorla.cpu, magickCpu, 0.2);
+    std::printf("Vorla / floor (streaming, two threads)\n");
+    printRatio("wall", vorla.wall, floor.wall, 1.05);
+    printRatio("processor", vorla.cpu, floor.cpu, 1.10);
     std::printf("peak memory: Vorla process %.0f MB, largest ImageMagick process %.0f MB\n", vorlaPeak,
                 peakMegabytes(RUSAGE_CHILDREN));
+    vorla::shutdownImaging();
     return 0;
 }

@@ -4,6 +4,7 @@
 //   download_bench ratio <pictures>    best of three runs of each, and their ratio
 //   download_bench memory <pictures>   one run of the job, then the process's peak resident memory
 #include "download_pictures.h"
+#include "http_library.h"
 #include "http_picture_fetcher.h"
 #include "test_server.h"
 #include "test_transport.h"
@@ -152,7 +153,8 @@ void measureMemory(int count) {
     int port = 0;
     if (child < 0 || ::read(toParent[0], &port, sizeof port) != sizeof port)
         throw std::runtime_error("the server process did not start");
-    initialiseCurlOnce();
+    if (!initHttp())
+        throw std::runtime_error("libcurl did not start");
     const long before = residentKiB();
     runJob(localTransport(443, port, {kHost}), count);
     const long peak = peakResidentKiB();
@@ -163,7 +165,8 @@ void measureMemory(int count) {
 }
 
 void measureRatio(int count) {
-    initialiseCurlOnce();
+    if (!initHttp())
+        throw std::runtime_error("libcurl did not start");
     TestServer server(TestServer::Scheme::Https);
     servePictures(server, count);
     double job = 1e9;
@@ -200,6 +203,7 @@ int main(int argc, char** argv) {
         std::cerr << error.what() << "\n";
         return 1;
     }
+    shutdownHttp();
     fs::remove_all(fs::temp_directory_path() / ("vorla-download-bench-" + std::to_string(::getpid())));
     return 0;
 }

@@ -4,6 +4,8 @@
 // UTF-8 text, most of it the JSON object that holds the gallery, colours, video and description address).
 // Prints the best of several runs of each and their ratio.
 #include "extraction_job.h"
+#include "http_library.h"
+#include "imaging.h"
 #include "test_server.h"
 #include "test_transport.h"
 
@@ -167,8 +169,12 @@ double runCurl(const BenchPage& page, const TransportTemplate& transport, std::s
 
 } // namespace
 
-int main() {
-    initialiseCurlOnce();
+int main(int, char** argv) {
+    // Started as the program starts them, allocator settings included.
+    if (!initHttp() || !initImaging(argv[0])) {
+        std::cerr << "libcurl did not start\n";
+        return 1;
+    }
     TestServer https(TestServer::Scheme::Https);
     TestServer http(TestServer::Scheme::Http);
     https.serveBytes("/item.htm", productPage(), "text/html; charset=gbk");
@@ -202,5 +208,6 @@ int main() {
         std::cerr << error.what() << "\n";
         return 1;
     }
+    shutdownHttp();
     return 0;
 }

@@ -6,13 +6,14 @@
 // run starts with cold caches, so that the small page is not read from a cache that the large one cannot fit.
 // The heap keeps what a run frees for the next run, as a long-running window does; without that, the first
 // touch of fresh pages (slow on a virtual machine) would be timed for the large page only.
+#include "http_library.h"
+#include "imaging.h"
 #include "site_code.h"
 #include "token_scanner.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <malloc.h>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -86,9 +87,11 @@ int findPass(std::string_view page) {
 
 } // namespace
 
-int main() {
-    mallopt(M_MMAP_THRESHOLD, 32 << 20); // the largest the allocator takes
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+int main(int, char** argv) {
+    // The program's own start-up, allocator settings included, and nothing more.
+    if (!vorla::initHttp() || !vorla::initImaging(argv[0])) {
+        return 2;
+    }
     std::string small = syntheticPage(1 << 20);
     std::string large = syntheticPage(16 << 20);
     int rows = 0;

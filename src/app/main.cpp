@@ -1,32 +1,63 @@
 // Start-up and shutdown of the program: libraries first, then the single-instance guard, the "Light" style,
 // the main window (which reads the settings) and the about box, then the event loop; the reverse at the end.
+// --version and --help answer before any of it: no window, no lock, no settings.
+#include "build_version.h"
+#include "file_locations.h"
+#include "http_library.h"
+#include "imaging.h"
+#include "job_threads.h"
 #include "light_style.h"
 #include "main_form.h"
 #include "single_instance.h"
-#include "window_port.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
 
-#include <curl/curl.h>
-#include <vips/vips8>
-
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 
 namespace {
 
-// libcurl and libvips live from the first line to the last.
+constexpr const char* kUsage =
+    "Usage: vorla [--help | --version]\n"
+    "Lists the pictures of a product page on a shopping site, downloads them and converts them to phone pictures.\n"
+    "Only one copy runs per user and desktop; starting another brings it to the front.\n"
+    "\n"
+    "  -h, --help     print this usage and end\n"
+    "      --version  print the version and end\n"
+    "\n"
+    "Settings live in Config.ini beside the program, or in the user's configuration folder (~/.config/Vorla)\n"
+    "when the program's folder is not its own to write (an installed copy).\n";
+
+// Answers --version or --help when one is given; nullopt: start the program.
+std::optional<int> answerInfoOption(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("vorla %s\n", vorla::VersionNumber().c_str());
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+
+// The HTTP and imaging libraries live from the first line to the last.
 struct Libraries {
     explicit Libraries(const char* program) {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        if (VIPS_INIT(program))
+        if (!vorla::initHttp())
+            std::fprintf(stderr, "vorla: libcurl did not start\n");
+        if (!vorla::initImaging(program))
             std::fprintf(stderr, "vorla: libvips did not start\n");
     }
     ~Libraries() {
-        vips_shutdown();
-        curl_global_cleanup();
+        vorla::shutdownImaging();
+        vorla::shutdownHttp();
     }
 };
 
@@ -34,10 +65,11 @@ int run(int argc, char** argv) {
     QApplication app(argc, argv);
     vorla::SingleInstance guard;
     app.setApplicationName("Vorla");
+    app.setDesktopFileName("vorla"); // the launcher matches the window to vorla.desktop
     if (!vorla::applyLightStyle(app))
         QMessageBox::warning(nullptr, "Vorla", QString::fromUtf8("无法应用界面样式 \"Light\"。"));
     std::string programFolder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toStdString() + "/";
-    vorla::TMainForm form(programFolder);
+    vorla::TMainForm form(vorla::FindFileLocations(programFolder));
     if (guard.isFirst()) {
         QObject::connect(&guard, &vorla::SingleInstance::activationRequested, &form, &vorla::TMainForm::bringToFront);
         form.show();
@@ -53,12 +85,14 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (std::optional<int> answered = answerInfoOption(argc, argv))
+        return *answered;
     int result = 0;
     {
         Libraries libraries(argv[0]);
         result = run(argc, argv);
         // Jobs end at their next step once the window is gone; the pictures in hand are written whole first.
-        if (!vorla::WindowPort::waitNoneAlive(std::chrono::seconds(10))) {
+        if (!vorla::waitForJobThreads(std::chrono::seconds(10))) {
             // A job still works with the libraries: end here without shutting them down under it.
             std::fflush(nullptr);
             std::_Exit(result);

@@ -6,11 +6,16 @@
 #include "capture_controller.h"
 #include "desktop_folder.h"
 #include "download_folder.h"
+#include "job_threads.h"
 #include "light_style.h"
+#include "phone_panel.h"
+#include "platform_text.h"
+#include "settings_table.h"
 #include "snap_panel.h"
 #include "ui_bridge.h"
 #include "usage_request.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -130,8 +135,7 @@ int roundHalfEven(double value) {
 
 } // namespace
 
-TMainForm::TMainForm(std::string programFolder, QWidget* parent)
-    : QWidget(parent), m_programFolder(std::move(programFolder)) {
+TMainForm::TMainForm(FileLocations locations, QWidget* parent) : QWidget(parent), m_locations(std::move(locations)) {
     initResources();
     setObjectName("TMainForm");
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -224,8 +228,7 @@ void TMainForm::buildStartPage() {
     Panel1->setAttribute(Qt::WA_StyledBackground);
     Panel1->setGeometry(0, kPageHeight - 57, kClientWidth, 57);
     Panel1->installEventFilter(this);
-    Label7 =
-        label(Panel1, QString::fromUtf8("Windows xp/vsita/7/8/10 (32位及64位系统均完美兼容)"), {152, 11}, "Label7");
+    Label7 = label(Panel1, QString::fromUtf8(kPlatformText), {152, 11}, "Label7");
     Label5 = label(Panel1,
                    QString::fromUtf8("支持 衣联网、凡客、苏宁、京东、敦煌、国美、美丽说、蘑菇街、淘宝、天猫 "
                                      "等产品详情页图片提取"),
@@ -247,6 +250,11 @@ void TMainForm::buildWorkPage() {
     TBURLEdit->setGeometry(82, 7, 344, 25);
     TBURLEdit->setMaxLength(std::numeric_limits<int>::max()); // a long clipboard address stays whole
     TBURLEdit->installEventFilter(this);
+    // The box's own button at its right end opens a page that the browser saved.
+    OpenPageAction = TBURLEdit->addAction(QIcon(":/icons/open-page.png"), QLineEdit::TrailingPosition);
+    OpenPageAction->setObjectName("OpenPageAction");
+    OpenPageAction->setToolTip(QString::fromUtf8("打开浏览器保存的网页文件，也可把它拖到地址栏或列表上"));
+    connect(OpenPageAction, &QAction::triggered, this, &TMainForm::OpenPageActionClick);
     OKSpeedButton = flatButton(TabSheet2, "extract", {}, {430, 6, 50, 28});
     OKSpeedButton->setObjectName("OKSpeedButton");
     OKSpeedButton->setText(QString::fromUtf8("提取"));
@@ -283,7 +291,7 @@ void TMainForm::buildConfigPanel() {
     DownLstCheckBox = checkBox(ConfigPanel, "DownLstCheckBox", QString::fromUtf8("下载完后自动打开文件夹"), {217, 4});
     SnapLabeledEdit = labeledEdit(ConfigPanel, "SnapLabeledEdit", QString::fromUtf8("屏幕截图宽度："), {492, 1, 49, 23},
                                   QString::fromUtf8("可自定义[不能超过屏幕工作区域高宽度]"));
-    SnapLabeledEdit->setText("710");
+    SnapLabeledEdit->setText(fromStd(settingRow(&Settings::snap).defaultText));
 
     Label11 = label(ConfigPanel, QString::fromUtf8("下载保存到："), {4, 34}, "Label11");
     ImageSaveDir = new QComboBox(ConfigPanel);
@@ -335,7 +343,8 @@ void TMainForm::buildConversionGroup() {
     PhoneWComboBox->setObjectName("PhoneWComboBox");
     PhoneWComboBox->setEditable(true);
     PhoneWComboBox->setInsertPolicy(QComboBox::NoInsert);
-    PhoneWComboBox->addItems({"480", "620", "750", "800"});
+    for (const char* entry : kPhoneWidthEntries)
+        PhoneWComboBox->addItem(entry);
     PhoneWComboBox->lineEdit()->setValidator(typedLengthLimit(PhoneWComboBox));
     PhoneWComboBox->setGeometry(82, 70, 72, 24);
     PhoneWComboBox->setToolTip(QString::fromUtf8("可自定义[最大 2000px]"));
@@ -345,7 +354,8 @@ void TMainForm::buildConversionGroup() {
     PicHeightEdit->setValidator(typedLengthLimit(PicHeightEdit));
     ENCODERComboBox = new QComboBox(group);
     ENCODERComboBox->setObjectName("ENCODERComboBox");
-    ENCODERComboBox->addItems({".jpg", ".tif", ".gif", ".png"});
+    for (const char* entry : kPhoneEncoderEntries)
+        ENCODERComboBox->addItem(entry);
     ENCODERComboBox->setGeometry(350, 70, 70, 24);
     label(group, QString::fromUtf8("强制编码："), {0, 0})->move(350 - 4 - 60, 73);
     Label12 = label(group, QString::fromUtf8("[恢复默认]"), {0, 0}, "Label12");
@@ -355,13 +365,13 @@ void TMainForm::buildConversionGroup() {
 
     ImageTrackBar = new QSlider(Qt::Horizontal, group);
     ImageTrackBar->setObjectName("ImageTrackBar");
-    ImageTrackBar->setRange(0, 100);
+    ImageTrackBar->setRange(0, kPhoneMaxQuality);
     ImageTrackBar->setSingleStep(1);
-    ImageTrackBar->setValue(90);
+    ImageTrackBar->setValue(kPhoneDefaultQuality);
     ImageTrackBar->setGeometry(82, 104, 186, 22);
     ImageTrackBar->setToolTip(QString::fromUtf8("该选项仅生成为JPG图像时有效"));
     label(group, QString::fromUtf8("质量："), {0, 0})->move(82 - 4 - 36, 106);
-    auto* quality = label(group, "90", {274, 106});
+    auto* quality = label(group, QString::number(kPhoneDefaultQuality), {274, 106});
     quality->setFixedWidth(28);
     connect(ImageTrackBar, &QSlider::valueChanged, quality, [quality](int value) { quality->setNum(value); });
     NoSkuCheckBox = checkBox(group, "NoSkuCheckBox", QString::fromUtf8("不转换主图颜色图"), {316, 106},
@@ -411,6 +421,7 @@ void TMainForm::buildPictureList() {
     PicListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     PicListView->setContextMenuPolicy(Qt::CustomContextMenu);
     PicListView->viewport()->installEventFilter(this);
+    PicListView->viewport()->setAcceptDrops(true); // a saved page file may be dropped on the list
 
     ListPopupMenu = new QMenu(this);
     ListPopupMenu->setObjectName("ListPopupMenu");
@@ -474,14 +485,15 @@ void TMainForm::SnapScreen(int left, int top, int right, int bottom) {
 void TMainForm::LoginButtonClick() {
     if (CheckFiles(*this, m_tlsAvailable()))
         return; // it has told the user; the start page stays
-    SendUsageRequest(m_transport);
+    if (!m_usageAddress.empty())
+        startJobThread([transport = m_transport, address = m_usageAddress] { SendUsageRequest(transport, address); });
     MainPageControl->setCurrentIndex(1);
     TBURLEdit->setFocus();
     // The two entries replace the list; the box keeps its text, and no change rule fires for it.
     const QString text = ImageSaveDir->currentText();
     const QSignalBlocker quiet(ImageSaveDir);
     ImageSaveDir->clear();
-    ImageSaveDir->addItems({fromStd(StripTrailingBackslash(m_programFolder)), ReadDesktopFolder()});
+    ImageSaveDir->addItems({fromStd(StripTrailingBackslash(m_locations.saveFolder)), ReadDesktopFolder()});
     ImageSaveDir->setEditText(text);
 }
 
@@ -500,7 +512,7 @@ void TMainForm::SpeedButton3Click() {
 }
 
 void TMainForm::LoadSettings() {
-    Settings s = SettingsFile(m_programFolder).load();
+    Settings s = SettingsFile(m_locations).load();
     AutoDeleteCheckBox->setChecked(s.autoDeletePhone);
     MainPictuerChkBox->setChecked(s.mainPictuer);
     BackgroundChkbox->setChecked(s.background);
@@ -527,16 +539,16 @@ void TMainForm::SaveSettings() {
     s.imageSaveDir = toStd(ImageSaveDir->currentText());
     s.dirTag = toStd(TagDirLabeledEdit->text());
     s.dirOut = toStd(OutLabeledEdit->text());
-    if (std::optional<std::string> error = SettingsFile(m_programFolder).save(s))
+    if (std::optional<std::string> error = SettingsFile(m_locations).save(s))
         QMessageBox::critical(this, windowTitle(), fromStd(*error));
 }
 
 void TMainForm::Label12Click() {
-    PhoneWComboBox->setEditText("480");
-    PicHeightEdit->setText("960");
+    PhoneWComboBox->setEditText(fromStd(settingRow(&Settings::picWidth).defaultText));
+    PicHeightEdit->setText(fromStd(settingRow(&Settings::picHeight).defaultText));
     ENCODERComboBox->setCurrentIndex(0);
-    ImageTrackBar->setValue(90);
-    AutoDeleteCheckBox->setChecked(true);
+    ImageTrackBar->setValue(kPhoneDefaultQuality);
+    AutoDeleteCheckBox->setChecked(settingRow(&Settings::autoDeletePhone).defaultText == "1");
     QString folder = fromStd(DownloadFolder(toStd(ImageSaveDir->currentText())));
     TagDirLabeledEdit->setText(folder);
     OutLabeledEdit->setText(folder);
@@ -612,7 +624,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         return true;
     if (watched == qApp || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
         return QWidget::eventFilter(watched, event);
-    if (folderDrop(watched, event) || dragWindow(watched, event) || digitKeyFilter(watched, event))
+    if (folderDrop(watched, event) || pageDrop(watched, event) || dragWindow(watched, event) ||
+        digitKeyFilter(watched, event))
         return true;
     if (event->type() == QEvent::Enter && watched == TBURLEdit)
         TBURLEditMouseEnter();

@@ -2,14 +2,17 @@
 
 #include "check_files.h"
 #include "download_start_port.h"
+#include "file_locations.h"
 #include "http_client.h"
 #include "list_command_port.h"
 #include "picture_fetcher.h"
 #include "picture_list_model.h"
 #include "settings_file.h"
+#include "site_hosts.h"
 
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,18 +37,22 @@ namespace vorla {
 inline constexpr const char* kOpenAddressFailedText = "无法打开网址：";
 
 class CaptureController;
+class ExtractionPort;
 class TAboutForm;
 class UiBridge;
 
 // The main window: the start page with the enter button, the work page with the address row, the settings
 // panel and the picture list, and the bottom bar with the status line. It owns all state of the running
 // program and hands every job a port that reaches it only through its UiBridge.
-// Usage: TMainForm form(programFolder); form.show(); closing it writes the settings (unless told not to).
+// Usage: TMainForm form(FindFileLocations(programFolder)); form.show(); closing it writes the settings (unless told
+// not to).
 class TMainForm : public QWidget, public CheckFilesPort, public DownloadStartPort, public ListCommandPort {
     Q_OBJECT
 public:
-    // programFolder ends with a separator; Config.ini lies in it.
-    explicit TMainForm(std::string programFolder, QWidget* parent = nullptr);
+    explicit TMainForm(FileLocations locations, QWidget* parent = nullptr);
+    // A copy run from programFolder (which ends with a separator): Config.ini and the save folder lie in it.
+    explicit TMainForm(const std::string& programFolder, QWidget* parent = nullptr)
+        : TMainForm(FileLocations::beside(programFolder), parent) {}
     ~TMainForm() override;
 
     // Shows " " + text + "   @" + date and time on the status line; "\r\n" becomes "：". Any thread.
@@ -61,7 +68,7 @@ public:
     // Brings the window to the front (restoring it when minimised): a second copy asked for it.
     void bringToFront();
 
-    const std::string& programFolder() const { return m_programFolder; }
+    const FileLocations& fileLocations() const { return m_locations; }
     PictureListModel& pictureList() { return *m_model; }
     int siteCode() const { return m_siteCode; }
 
@@ -78,6 +85,8 @@ public:
     // Where jobs connect to; tests point it at their local servers.
     void setTransport(TransportTemplate transport) { m_transport = std::move(transport); }
     const TransportTemplate& transport() const { return m_transport; }
+    // Where the usage request goes on entering the work page; empty: nowhere. Tests point it at their servers.
+    void setUsageAddress(std::string address) { m_usageAddress = std::move(address); }
     // Whether https can be used (asked on the enter button); tests may answer themselves.
     void setTlsCheck(std::function<bool()> check) { m_tlsAvailable = std::move(check); }
     // What the download fetches its pictures with; tests may give their own.
@@ -95,6 +104,10 @@ public:
     void SpeedButton3Click();
     void Label12Click();
     void HandleDroppedFolder(QObject* target, const QMimeData* data);
+    // A page file dropped on the address box or the list (or chosen with OpenPageAction) goes into the
+    // address box; nothing starts until "提取".
+    void HandleDroppedPage(const QMimeData* data);
+    void OpenPageActionClick();
     void SaveSettings();
 
     // Controls, named as the design names them.
@@ -142,9 +155,10 @@ public:
     QLabel* Label12 = nullptr;
     QTreeView* PicListView = nullptr;
     QMenu* ListPopupMenu = nullptr;
-    QAction* N1 = nullptr; // "复制网址"
-    QAction* N2 = nullptr; // "打开网址"
-    QAction* N3 = nullptr; // "删除网址"
+    QAction* N1 = nullptr;             // "复制网址"
+    QAction* N2 = nullptr;             // "打开网址"
+    QAction* N3 = nullptr;             // "删除网址"
+    QAction* OpenPageAction = nullptr; // the address box's button that opens a page saved by the browser
     TAboutForm* AboutForm = nullptr;
 
 protected:
@@ -174,12 +188,16 @@ private:
     bool applicationKey(QKeyEvent* key);
     bool dragWindow(QObject* watched, QEvent* event);
     bool folderDrop(QObject* watched, QEvent* event);
+    bool pageDrop(QObject* watched, QEvent* event);
+    void choosePage(const QString& file);
+    void startExtraction(std::function<void(ExtractionPort&, const TransportTemplate&, CookieJar&)> job);
     void setListHeight();
 
-    std::string m_programFolder;
+    FileLocations m_locations;
     bool m_built = false;
     bool m_downloadRunning = false;
     TransportTemplate m_transport;
+    std::string m_usageAddress{hosts::kUsageUrl};
     std::function<bool()> m_tlsAvailable = LoadedCurlHasTls;
     PictureFetcherFactory m_fetcherFactory; // empty: real downloads over m_transport
     std::shared_ptr<CookieJar> m_cookieJar; // shared with running extractions, which may outlive the window

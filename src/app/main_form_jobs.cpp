@@ -8,9 +8,12 @@
 #include "extraction_job.h"
 #include "extraction_window_port.h"
 #include "http_picture_fetcher.h"
+#include "job_threads.h"
 #include "phone_job.h"
 #include "phone_panel.h"
 #include "picture_list_commands.h"
+#include "saved_page.h"
+#include "saved_page_job.h"
 #include "start_download.h"
 #include "ui_bridge.h"
 
@@ -19,12 +22,16 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QSlider>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeView>
 #include <QUrl>
@@ -98,6 +105,13 @@ void TMainForm::TBURLEditMouseEnter() {
 void TMainForm::OKSpeedButtonClick() {
     ExtractAddressCheck check = CheckExtractAddress(TBURLEdit->text().toStdString());
     if (check.outcome == ExtractAddressCheck::Outcome::NotHttp) {
+        // No web address: the box may name a page that the browser saved.
+        if (std::optional<std::filesystem::path> file = SavedPageFileOf(TBURLEdit->text().toStdString())) {
+            startExtraction([file = *file](ExtractionPort& port, const TransportTemplate& transport, CookieJar& jar) {
+                RunSavedPageExtraction(file, port, transport, jar);
+            });
+            return;
+        }
         Dovrik(QString::fromUtf8(kNotHttpStatusText));
         return;
     }
@@ -106,25 +120,83 @@ void TMainForm::OKSpeedButtonClick() {
         showMessage(kUnrecognisedMessageText);
         return;
     }
+    startExtraction([address = check.address, site = check.site](ExtractionPort& port,
+                                                                 const TransportTemplate& transport, CookieJar& jar) {
+        RunExtraction(address, site, port, transport, jar);
+    });
+}
+
+void TMainForm::startExtraction(std::function<void(ExtractionPort&, const TransportTemplate&, CookieJar&)> job) {
     m_model->clear();
     // A download under way keeps its button off; it turns it on itself when it ends.
     if (!m_downloadRunning)
         DownSpeedButton->setEnabled(true);
     OKSpeedButton->setEnabled(false);
     auto port = std::make_shared<ExtractionWindowPort>(m_bridge, this);
-    startDetachedJob([address = check.address, site = check.site, port, transport = m_transport, jar = m_cookieJar] {
-        RunExtraction(address, site, *port, transport, *jar);
-    });
+    startJobThread([job = std::move(job), port, transport = m_transport, jar = m_cookieJar] { job(*port, transport, *jar); },
+                   [this] { OKSpeedButton->setEnabled(true); });
+}
+
+namespace {
+
+// The local file (not a folder) that a drag carries first, or the empty text.
+QString draggedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().isEmpty())
+        return {};
+    const QString path = data->urls().first().toLocalFile();
+    return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
+}
+
+} // namespace
+
+void TMainForm::HandleDroppedPage(const QMimeData* data) {
+    const QString file = draggedFile(data);
+    if (MainPageControl->currentIndex() == 1 && !file.isEmpty())
+        choosePage(file);
+}
+
+void TMainForm::OpenPageActionClick() {
+    const QString file =
+        QFileDialog::getOpenFileName(this, QString::fromUtf8("打开浏览器保存的商品详情页"), QString(),
+                                     QString::fromUtf8("网页文件 (*.html *.htm *.mhtml *.mht);;所有文件 (*)"));
+    if (!file.isEmpty())
+        choosePage(file);
+}
+
+void TMainForm::choosePage(const QString& file) {
+    TBURLEdit->setText(QDir::toNativeSeparators(file));
+    TBURLEdit->end(false);
+    Dovrik(QString::fromUtf8("已选择保存的网页，点击“提取”列出图片"));
+}
+
+// A file dragged over the address box or the list is taken as a saved page; anything else keeps the controls'
+// own drag handling (text dropped into the box).
+bool TMainForm::pageDrop(QObject* watched, QEvent* event) {
+    if (watched != TBURLEdit && watched != PicListView->viewport())
+        return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    auto* drag = static_cast<QDropEvent*>(event);
+    if (MainPageControl->currentIndex() != 1 || draggedFile(drag->mimeData()).isEmpty())
+        return false;
+    if (type == QEvent::Drop)
+        HandleDroppedPage(drag->mimeData());
+    drag->acceptProposedAction();
+    return true;
 }
 
 void TMainForm::DownSpeedButtonClick() {
+    std::optional<DownloadRequest> request =
+        StartDownload(ImageSaveDir->currentText().toStdString(), m_model->editableList(), *this);
+    m_model->statusesChanged();
+    if (!request)
+        return;
+    m_downloadRunning = true;
     auto port = std::make_shared<DownloadWindowPort>(m_bridge, this);
     PictureFetcherFactory fetchers = m_fetcherFactory ? m_fetcherFactory : HttpPictureFetcher::factory(m_transport);
-    DownloadStartResult result =
-        StartDownload(ImageSaveDir->currentText().toStdString(), m_model->editableList(), *this, port, fetchers);
-    m_model->statusesChanged();
-    if (result == DownloadStartResult::Started)
-        m_downloadRunning = true;
+    startJobThread([request = std::move(*request), port, fetchers] { DownloadPictures(request, *port, fetchers); },
+                   [this] { downloadJobEnabled(true); });
 }
 
 void TMainForm::PhoneSpeedButtonClick() {
@@ -145,7 +217,8 @@ void TMainForm::PhoneSpeedButtonClick() {
     settings.clean = AutoDeleteCheckBox->isChecked();
     PhoneSpeedButton->setEnabled(false);
     auto port = std::make_shared<ConversionWindowPort>(m_bridge, this);
-    startDetachedJob([settings, port] { RunPhoneConversion(settings, *port); });
+    startJobThread([settings, port] { RunPhoneConversion(settings, *port); },
+                   [this] { PhoneSpeedButton->setEnabled(true); });
 }
 
 void TMainForm::PhoneWComboBoxChange(int chosenEntry) {

@@ -2,10 +2,14 @@
 
 namespace vorla {
 
-// Starts the imaging library once per process, before any thread uses it (the program's main, the test
-// environment). Returns false when it cannot start. Operation caching is switched off: a picture file that
-// changes between two conversions must be read afresh.
+// Starts the imaging library once per process, before any thread uses it: the program's main, the test
+// environment and the benchmarks all start it here. Returns false when it cannot start. Operation caching is
+// switched off: a picture file that changes between two conversions must be read afresh. The allocator's arenas
+// are bounded here too, before any thread starts, so that everything run in this process sees the same setting.
 bool initImaging(const char* programPath);
+
+// Stops the imaging library once the last job that used it has ended.
+void shutdownImaging();
 
 // Frees the imaging library's per-thread state when a worker thread that used it ends.
 class ImagingThreadGuard {

@@ -5,11 +5,14 @@
 #include "phone_panel.h"
 #include "utf8_path.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
-#include <semaphore>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -22,11 +25,6 @@ namespace {
 
 std::string fileName(std::string_view path) {
     return utf8FromPath(pathFromUtf8(path).filename());
-}
-
-bool folderExists(const std::string& folder) {
-    std::error_code error;
-    return fs::is_directory(pathFromUtf8(folder), error);
 }
 
 bool fileExists(const std::string& path) {
@@ -56,56 +54,109 @@ bool mayShareOutputs(const std::string& a, const std::string& b) {
     return baseA.starts_with(baseB) || baseB.starts_with(baseA);
 }
 
-// Converts pictures on two worker threads, as each picture's decoding and encoding run mostly on one core.
+// Converts pictures on two long-lived worker threads, as each picture's decoding and encoding run mostly on one
+// core; the same two threads serve the whole job, so the allocator's memory of one picture serves the next.
 // Pictures are handed out in list order, each as soon as a worker is free, so at most two are in hand at once.
 // A picture whose outputs may share names with one still being converted waits for it, so the later one in
 // the list wins, whole.
 class ConversionWorkers {
 public:
-    ConversionWorkers(const PhoneOutput& output, int width, int height)
-        : m_output(output), m_width(width), m_height(height) {}
+    ConversionWorkers(const PhoneOutput& output, int width, int height, ConversionPort& port)
+        : m_output(output), m_width(width), m_height(height), m_port(port) {
+        for (std::jthread& worker : m_workers) {
+            worker = std::jthread([this] { work(); });
+        }
+    }
+    ~ConversionWorkers() { finish(); }
+    ConversionWorkers(const ConversionWorkers&) = delete;
+    ConversionWorkers& operator=(const ConversionWorkers&) = delete;
 
     // Pictures converted whole so far, once every conversion has ended.
     int converted() const { return m_converted.load(); }
 
+    // Returns once a worker has taken the picture.
     void start(const std::string& path) {
-        std::erase_if(m_running, [&](const Conversion& running) { return mayShareOutputs(running.path, path); });
-        m_free.acquire();
-        std::erase_if(m_running, [](const Conversion& running) { return running.done->load(); });
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        m_running.push_back({path, done, std::jthread([this, path, done] {
-                                 convertOne(path);
-                                 done->store(true);
-                                 m_free.release();
-                             })});
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] {
+            return !m_next && std::none_of(m_inHand.begin(), m_inHand.end(),
+                                           [&](const std::string& running) { return mayShareOutputs(running, path); });
+        });
+        m_next = path;
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return !m_next; });
     }
 
-    // Waits until every conversion handed out has ended.
-    void wait() { m_running.clear(); }
+    // Waits for the pictures in hand and ends the workers.
+    void finish() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_closing = true;
+        }
+        m_changed.notify_all();
+        for (std::jthread& worker : m_workers) {
+            if (worker.joinable()) {
+                worker.join();
+            }
+        }
+    }
+
+    // Pictures whose outputs could not be written; each was told on the status line.
+    int failedWrites() const { return m_failedWrites.load(); }
 
 private:
-    struct Conversion {
-        std::string path;
-        std::shared_ptr<std::atomic<bool>> done;
-        std::jthread thread; // joined when the entry goes
-    };
+    void work() {
+        const ImagingThreadGuard guard;
+        std::unique_lock lock(m_mutex);
+        while (true) {
+            m_changed.wait(lock, [&] { return m_next || m_closing; });
+            if (!m_next) {
+                return;
+            }
+            const std::string path = std::move(*m_next);
+            m_next.reset();
+            m_inHand.push_back(path);
+            m_changed.notify_all();
+            lock.unlock();
+            convertOne(path);
+            lock.lock();
+            m_inHand.erase(std::find(m_inHand.begin(), m_inHand.end(), path));
+            m_changed.notify_all();
+        }
+    }
 
     void convertOne(const std::string& path) {
-        const ImagingThreadGuard guard;
         try {
-            ConvertPhonePicture(path, m_width, m_height, m_output);
+            ConvertPhonePicture(path, m_width, m_height, m_output, m_budget);
             ++m_converted;
+        } catch (const PhoneWriteError& error) {
+            ++m_failedWrites;
+            tell("图片：" + fileName(path) + " 正在执行转换，写入失败：" + error.what());
         } catch (...) {
             // A file that cannot be converted is passed over silently; strips already written stay.
+        }
+    }
+
+    void tell(const std::string& text) const {
+        try {
+            m_port.showStatus(text);
+        } catch (const PortClosed&) {
+            // The job's thread learns it at its next text.
         }
     }
 
     const PhoneOutput& m_output;
     const int m_width;
     const int m_height;
+    ConversionPort& m_port;
+    MemoryBudget m_budget{kPhonePictureMemoryLimit}; // shared by the pictures in hand
+    std::atomic<int> m_failedWrites{0};
     std::atomic<int> m_converted{0};
-    std::counting_semaphore<2> m_free{2};
-    std::vector<Conversion> m_running; // declared last: its threads are joined before the rest goes
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::optional<std::string> m_next; // handed over, not yet taken by a worker
+    std::vector<std::string> m_inHand;
+    bool m_closing = false;
+    std::array<std::jthread, 2> m_workers; // declared last: joined before the rest goes
 };
 
 void convertAll(const PhoneJobSettings& settings, ConversionPort& port) {
@@ -124,8 +175,9 @@ void convertAll(const PhoneJobSettings& settings, ConversionPort& port) {
         return;
     }
     int converted = 0;
+    int failedWrites = 0;
     {
-        ConversionWorkers workers(output, *width, *height);
+        ConversionWorkers workers(output, *width, *height, port);
         for (const std::string& path : files) {
             if (!fileExists(path) || isPhonePicture(path) || isLeftOut(settings, path)) {
                 continue;
@@ -133,13 +185,18 @@ void convertAll(const PhoneJobSettings& settings, ConversionPort& port) {
             port.showStatus("图片：" + fileName(path) + " 正在执行转换");
             workers.start(path);
         }
-        workers.wait();
+        workers.finish();
         converted = workers.converted();
+        failedWrites = workers.failedWrites();
     }
-    // What happened follows the completion text: pictures converted, and the files passed over or not converted.
+    // What happened follows the completion text: pictures converted, the files passed over or not converted,
+    // and among those the pictures whose outputs could not be written.
     const int skipped = static_cast<int>(files.size()) - converted;
-    port.showStatus("图片已转换完毕！输出目录为：" + settings.outputFolder + "（已转换 " + std::to_string(converted) +
-                    " 张，跳过 " + std::to_string(skipped) + " 张）");
+    std::string counts = "（已转换 " + std::to_string(converted) + " 张，跳过 " + std::to_string(skipped) + " 张";
+    if (failedWrites > 0) {
+        counts += "，写入失败 " + std::to_string(failedWrites) + " 张";
+    }
+    port.showStatus("图片已转换完毕！输出目录为：" + settings.outputFolder + counts + "）");
     port.setConvertEnabled(true);
 }
 
@@ -184,13 +241,6 @@ void RunPhoneConversion(const PhoneJobSettings& settings, ConversionPort& port) 
         } catch (...) {
         }
     }
-}
-
-std::thread startPhoneConversion(PhoneJobSettings settings, std::shared_ptr<ConversionPort> port) {
-    return std::thread([settings = std::move(settings), port = std::move(port)] {
-        const ImagingThreadGuard guard;
-        RunPhoneConversion(settings, *port);
-    });
 }
 
 } // namespace vorla

@@ -4,10 +4,8 @@
 #include "phone_job_settings.h"
 #include "phone_picture.h"
 
-#include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace vorla {
 
@@ -28,12 +26,8 @@ PhoneFormat phoneFormatForExtension(std::string_view extension);
 // A phone picture is a file whose name starts with "Phone_", compared with case.
 bool isPhonePicture(std::string_view path);
 
-// The conversion job: cleans earlier phone pictures, lists the input tree and converts each picture. It
-// talks to the window only through its port and never throws; a closed window ends it quietly.
+// The conversion job: cleans earlier phone pictures, lists the input tree and converts each picture. Runs on the
+// calling thread, talks to the window only through its port and never throws; a closed window ends it quietly.
 void RunPhoneConversion(const PhoneJobSettings& settings, ConversionPort& port);
-
-// Starts RunPhoneConversion on a new worker thread that owns its share of the port. The caller disables the
-// button first and detaches (the window) or joins (tests) the thread.
-std::thread startPhoneConversion(PhoneJobSettings settings, std::shared_ptr<ConversionPort> port);
 
 } // namespace vorla

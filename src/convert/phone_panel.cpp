@@ -73,15 +73,15 @@ PhoneWidthChange PhoneWComboBoxChange(std::string_view text, int chosenEntry) {
     switch (chosenEntry) {
     case 0:
     case 1:
-        change.heightText = "960";
-        change.quality = 90;
+        change.heightText = kPhoneDefaultHeight;
+        change.quality = kPhoneDefaultQuality;
         break;
     case 2:
-        change.quality = 100;
+        change.quality = kPhoneMaxQuality;
         break;
     case 3:
         change.heightText = "800";
-        change.quality = 100;
+        change.quality = kPhoneMaxQuality;
         break;
     default:
         break;

@@ -15,9 +15,16 @@ std::string trimPanelText(std::string_view text);
 // hexadecimal digits after "$" or "0x". Nothing may follow. Empty when the text is no such integer.
 std::optional<int> parsePanelInteger(std::string_view text);
 
-// The entries of the width field PhoneWComboBox, in list order.
+// The entries of the width field PhoneWComboBox, in list order; the first is the default width.
 inline constexpr const char* kPhoneWidthEntries[] = {"480", "620", "750", "800"};
 inline constexpr int kPhoneMaxWidth = 2000;
+// Default of the height field PicHeightEdit, and the height paired with the first two widths.
+inline constexpr const char* kPhoneDefaultHeight = "960";
+// The quality slider ImageTrackBar: its range and default (the quality paired with the first two widths).
+inline constexpr int kPhoneMaxQuality = 100;
+inline constexpr int kPhoneDefaultQuality = 90;
+// The entries of the encoder list ENCODERComboBox, in list order; the first is the default.
+inline constexpr const char* kPhoneEncoderEntries[] = {".jpg", ".tif", ".gif", ".png"};
 
 // What a change of the width field does to the panel; an empty member leaves that control alone.
 struct PhoneWidthChange {

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <limits>
 #include <new>
+#include <string_view>
+#include <system_error>
 
 namespace vorla {
 
@@ -50,11 +52,57 @@ VImage decodeFirstFrame(const std::string& path) {
     return image;
 }
 
-// The decoded size a source declares in its header, before any pixel is read.
-std::int64_t declaredBytes(const VImage& image) {
-    return std::int64_t{image.width()} * image.height() * image.bands() *
-           static_cast<std::int64_t>(vips_format_sizeof(image.format()));
+// Loaders that decode the whole frame into memory before the first row comes out, and how many frame-sized
+// buffers of four bytes a pixel they hold at their peak in the pipeline of this file (measured on 3000 x 3000
+// pictures: WebP 2.3 and 3.9 with alpha, ImageMagick 3.8, GIF 1.5). Every other loader streams rows; its
+// source is counted at the decoded size its header declares (measured: about 0.55 frames).
+struct FrameLoader {
+    std::string_view prefix;
+    int frames;
+};
+constexpr FrameLoader kFrameLoaders[] = {
+    {"webpload", 3}, {"magickload", 4}, {"heifload", 3}, {"gifload", 2}, {"svgload", 2}, {"jp2kload", 2},
+};
+// Premultiplied alpha runs the resampling in floating point: about two more frames (PNG and TIFF with alpha:
+// 1.8 and 1.9 frames against 0.55 without).
+constexpr int kAlphaFrames = 2;
+
+std::int64_t decodeBytes(const VImage& image) {
+    const std::string_view loader = image.get_typeof("vips-loader") ? image.get_string("vips-loader") : "";
+    const std::int64_t pixels = std::int64_t{image.width()} * image.height();
+    std::int64_t bytes = pixels * image.bands() * static_cast<std::int64_t>(vips_format_sizeof(image.format()));
+    for (const FrameLoader& frameLoader : kFrameLoaders) {
+        if (loader.starts_with(frameLoader.prefix)) {
+            bytes = std::max(bytes, pixels * 4 * frameLoader.frames);
+        }
+    }
+    return image.has_alpha() ? bytes + pixels * 4 * kAlphaFrames : bytes;
 }
+
+// The most memory converting a source of this header may take: its decoding and the scaled picture, which
+// is held whole when it is cut into strips. Sizes too large for the arithmetic count as the whole range.
+std::int64_t peakBytes(const VImage& source, int width, std::int64_t scaledHeight) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max() / 4;
+    const std::int64_t scaled = scaledHeight > kMax / 4 / width ? kMax : std::int64_t{width} * scaledHeight * 4;
+    return std::min(kMax, decodeBytes(source)) + scaled;
+}
+
+// Holds a share of the memory budget while one picture is converted.
+class BudgetShare {
+public:
+    BudgetShare(MemoryBudget& budget, std::int64_t bytes) : m_budget(budget), m_bytes(bytes) {
+        if (!m_budget.take(bytes)) {
+            throw PhoneConversionError("picture too large to convert");
+        }
+    }
+    ~BudgetShare() { m_budget.give(m_bytes); }
+    BudgetShare(const BudgetShare&) = delete;
+    BudgetShare& operator=(const BudgetShare&) = delete;
+
+private:
+    MemoryBudget& m_budget;
+    const std::int64_t m_bytes;
+};
 
 // Brings any decoded layout (CMYK, 16-bit, Lab, ...) to 8-bit RGB or grey, keeping an alpha band.
 VImage toEightBit(VImage image) {
@@ -92,7 +140,7 @@ VImage scaleTo(VImage image, int width, int height) {
 }
 
 // Every encoder but JPEG keeps its defaults; no metadata of the source reaches an output.
-void encode(const VImage& image, const std::string& path, const PhoneOutput& output) {
+void encodeTo(const VImage& image, const std::string& path, const PhoneOutput& output) {
     switch (output.format) {
     case PhoneFormat::Jpeg:
         // libjpeg treats a quality of 0 as 1; the library's own range starts at 1.
@@ -111,6 +159,30 @@ void encode(const VImage& image, const std::string& path, const PhoneOutput& out
     }
 }
 
+// The first line of the imaging library's error text: why a write failed.
+std::string firstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
+// Writes one output under a temporary name beginning with "Phone_" (so a leftover one is cleaned by the next
+// job and never read as a source), then renames it into place.
+void encode(const VImage& image, const std::string& path, const PhoneOutput& output) {
+    const std::string temporary = path + ".part";
+    std::error_code error;
+    try {
+        encodeTo(image, temporary, output);
+    } catch (const vips::VError& failure) {
+        vips_error_clear();
+        std::filesystem::remove(pathFromUtf8(temporary), error);
+        throw PhoneWriteError(firstLine(failure.what()));
+    }
+    std::filesystem::rename(pathFromUtf8(temporary), pathFromUtf8(path), error);
+    if (error) {
+        std::filesystem::remove(pathFromUtf8(temporary), error);
+        throw PhoneWriteError(error.message());
+    }
+}
+
 std::string outputPath(const PhoneOutput& output, const std::string& baseName, int strip) {
     std::string name = kPhonePrefix + baseName;
     if (strip > 0) {
@@ -121,21 +193,16 @@ std::string outputPath(const PhoneOutput& output, const std::string& baseName, i
     return utf8FromPath(pathFromUtf8(output.folder) / pathFromUtf8(name));
 }
 
-void convert(const std::string& sourcePath, int width, int maxHeight, const PhoneOutput& output) {
+void convert(const std::string& sourcePath, int width, int maxHeight, const PhoneOutput& output, MemoryBudget& budget) {
     VImage source = decodeFirstFrame(sourcePath);
     if (source.height() == 1) {
         return;
     }
-    if (declaredBytes(source) > kPhonePictureMemoryLimit) {
-        throw PhoneConversionError("source too large to decode: " + sourcePath);
-    }
     const std::int64_t scaledHeight = PhoneScaledHeight(source.width(), source.height(), width);
-    if (width < 1 || scaledHeight < 1) {
+    if (width < 1 || scaledHeight < 1 || scaledHeight > std::numeric_limits<int>::max()) {
         throw PhoneConversionError("no canvas of this size");
     }
-    if (scaledHeight > kPhonePictureMemoryLimit / 4 / width) {
-        throw PhoneConversionError("scaled picture too large: " + sourcePath);
-    }
+    const BudgetShare share(budget, peakBytes(source, width, scaledHeight));
     const int height = static_cast<int>(scaledHeight);
     const std::string baseName = FileBaseName(sourcePath);
     VImage scaled = scaleTo(toEightBit(source), width, height);
@@ -169,15 +236,21 @@ std::string FileBaseName(std::string_view path) {
     return name.substr(0, name.rfind('.'));
 }
 
-void ConvertPhonePicture(const std::string& sourcePath, int width, int maxHeight, const PhoneOutput& output) {
+void ConvertPhonePicture(const std::string& sourcePath, int width, int maxHeight, const PhoneOutput& output,
+                         MemoryBudget& budget) {
     try {
-        convert(sourcePath, width, maxHeight, output);
+        convert(sourcePath, width, maxHeight, output, budget);
     } catch (const vips::VError& error) {
         vips_error_clear();
         throw PhoneConversionError(error.what());
     } catch (const std::bad_alloc&) {
         throw PhoneConversionError("out of memory: " + sourcePath);
     }
+}
+
+void ConvertPhonePicture(const std::string& sourcePath, int width, int maxHeight, const PhoneOutput& output) {
+    MemoryBudget budget(kPhonePictureMemoryLimit);
+    ConvertPhonePicture(sourcePath, width, maxHeight, output, budget);
 }
 
 } // namespace vorla

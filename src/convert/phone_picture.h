@@ -1,5 +1,8 @@
 #pragma once
 
+#include "memory_budget.h"
+#include "phone_panel.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -15,7 +18,7 @@ struct PhoneOutput {
     std::string folder;    // UTF-8 path of the output folder
     std::string extension; // appended to every output name, e.g. ".jpg"
     PhoneFormat format = PhoneFormat::Jpeg;
-    int quality = 90; // JPEG quality, 0 to 100
+    int quality = kPhoneDefaultQuality; // JPEG quality, 0 to 100
 };
 
 // Why one picture could not be converted. Strips written before the failure stay.
@@ -24,8 +27,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The most memory one decoded source or one scaled picture may take; a larger one fails like a canvas that
-// cannot be made, so a picture bomb costs one skipped file.
+// An output that could not be written (full disk, read-only folder, ...); what() gives the reason. Nothing of
+// that output is left under its name.
+class PhoneWriteError : public PhoneConversionError {
+public:
+    using PhoneConversionError::PhoneConversionError;
+};
+
+// The memory the pictures being converted may take together. A picture's estimated peak (decoder buffers, the
+// scaled picture, its copy for strips) above it fails like a canvas that cannot be made, so a picture bomb
+// costs one skipped file.
 inline constexpr std::int64_t kPhonePictureMemoryLimit = std::int64_t{1} << 30;
 
 // Height of a source H0 tall and W0 wide scaled to `width`: the ratio width / W0 and then H0 times it, each
@@ -37,7 +48,13 @@ std::string FileBaseName(std::string_view path);
 
 // Turns one source picture into its phone version: scaled to `width`, cut into strips of `maxHeight` rows when
 // taller, and written as "Phone_" + base name [+ "-" + strip number] + extension into the output folder.
-// A source one pixel tall writes nothing. Any other failure throws PhoneConversionError.
+// Each output is written under a temporary name in the output folder and renamed into place once whole.
+// The picture's estimated peak memory is taken from `budget` before decoding and given back at the end.
+// A source one pixel tall writes nothing. A failed write throws PhoneWriteError, any other failure
+// PhoneConversionError.
+void ConvertPhonePicture(const std::string& sourcePath, int width, int maxHeight, const PhoneOutput& output,
+                         MemoryBudget& budget);
+// The same with a budget of kPhonePictureMemoryLimit for this picture alone.
 void ConvertPhonePicture(const std::string& sourcePath, int width, int maxHeight, const PhoneOutput& output);
 
 } // namespace vorla

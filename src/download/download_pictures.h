@@ -4,6 +4,7 @@
 #include "picture_fetcher.h"
 #include "picture_list.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ inline constexpr const char* kDownloadFinishedText = "图片下载完毕！";
 struct DownloadRequest {
     std::string folder;
     std::vector<PictureRow> rows;
+    // The extension of a saved picture, with its dot, from its address and its bytes. Unset (the window): the
+    // address's own extension, PictureFileExtension.
+    std::function<std::string(const std::string& address, const std::string& bytes)> extensionOf = nullptr;
 };
 
 // The download job: fetches every row of the request one after the other with one fetcher, saves each picture

@@ -3,8 +3,18 @@
 #include "picture_list.h"
 
 #include <string>
+#include <string_view>
 
 namespace vorla {
+
+// What became of one fetched row, for a front end that keeps its own record of every picture. The window keeps
+// none: the row's status mark is all it shows.
+struct RowOutcome {
+    bool saved = false;
+    std::string fileName;   // the name the picture was saved under, when saved
+    std::string_view bytes; // the saved picture; valid during the call only
+    std::string failure;    // why nothing was saved, when not saved
+};
 
 // The window as a running download job sees it. Calls that return void are handed over without waiting; calls
 // that return a value wait for the user-interface thread. All of them keep the order the job made them in. A port
@@ -28,6 +38,8 @@ public:
     virtual void setDownloadEnabled(bool enabled) = 0;
     // Opens the folder in the desktop's file manager.
     virtual void openFolder(const std::string& folder) = 0;
+    // Once per fetched row, just before its status mark; the window ignores it.
+    virtual void recordRow(RowId /*id*/, const RowOutcome& /*outcome*/) {}
 };
 
 } // namespace vorla

@@ -5,7 +5,7 @@ namespace vorla {
 HttpPictureFetcher::HttpPictureFetcher(const TransportTemplate& transport)
     : m_client(PictureRequestProfile(), transport) {}
 
-std::optional<HttpFailure> HttpPictureFetcher::get(const std::string& address, std::string& body) {
+HttpResult HttpPictureFetcher::get(const std::string& address, std::string& body) {
     return m_client.get(address, body);
 }
 

@@ -10,7 +10,7 @@ namespace vorla {
 class HttpPictureFetcher : public PictureFetcher {
 public:
     explicit HttpPictureFetcher(const TransportTemplate& transport);
-    std::optional<HttpFailure> get(const std::string& address, std::string& body) override;
+    HttpResult get(const std::string& address, std::string& body) override;
 
     // The factory the window hands to StartDownload; it keeps its own copy of the template.
     static PictureFetcherFactory factory(TransportTemplate transport);

@@ -1,12 +1,11 @@
 #include "start_download.h"
 
 #include "download_folder.h"
-#include "download_pictures.h"
 #include "empty_folder_tree.h"
+#include "utf8_path.h"
 
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -32,7 +31,7 @@ std::string followLink(const std::string& folder) {
 // Empties the download folder, or creates it (one level) when it is missing; a failed creation is not an error
 // here: every write of the job then fails and its row is marked so.
 void prepareFolder(const std::string& folder) {
-    if (isFolder(folder)) {
+    if (folderExists(folder)) {
         EmptyFolderTree(folder);
         return;
     }
@@ -47,29 +46,21 @@ void ResetDownloadStatus(PictureList& list) {
         list.setStatus(row.id, kStatusPending);
 }
 
-DownloadStartResult StartDownload(const std::string& saveFolder, PictureList& list, DownloadStartPort& window,
-                                  std::shared_ptr<DownloadPort> jobPort, PictureFetcherFactory makeFetcher) {
-    if (!isFolder(saveFolder)) {
+std::optional<DownloadRequest> StartDownload(const std::string& saveFolder, PictureList& list,
+                                             DownloadStartPort& window) {
+    if (!folderExists(saveFolder)) {
         window.showMessage(kSaveFolderMissingText);
-        return DownloadStartResult::SaveFolderMissing;
+        return std::nullopt;
     }
     if (list.count() == 0) {
         window.showStatus(kEmptyListText);
-        return DownloadStartResult::ListEmpty;
+        return std::nullopt;
     }
     DownloadRequest request{followLink(DownloadFolder(saveFolder)), list.rows()};
     prepareFolder(request.folder);
     ResetDownloadStatus(list);
     window.setDownloadEnabled(false);
-    try {
-        std::thread([request = std::move(request), port = jobPort, make = std::move(makeFetcher)] {
-            DownloadPictures(request, *port, make);
-        }).detach();
-    } catch (const std::system_error&) {
-        // No thread, no job: end it the way a job ends, so the button does not stay off.
-        jobPort->setDownloadEnabled(true);
-    }
-    return DownloadStartResult::Started;
+    return request;
 }
 
 } // namespace vorla

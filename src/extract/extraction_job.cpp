@@ -48,17 +48,18 @@ ExtractionOutcome RunExtraction(const std::string& address, SiteCode site, Extra
         recording.showStatus(std::string(kFetchingStatus));
         auto client = std::make_unique<HttpClient>(PageRequestProfile(), transport, &cookieJar);
         std::string reply; // the page's bytes, which today's layouts may read; the document source keeps its own
-        if (auto failure = client->get(address, reply)) {
+        if (const HttpResult got = client->get(address, reply); !got) {
+            const HttpFailure failure = got.error();
             const std::string finalAddress = client->finalAddress();
             client.reset();
-            if (refusedWithError(*failure, finalAddress, site, encoding)) {
+            if (refusedWithError(failure, finalAddress, site, encoding)) {
                 recording.setExtractEnabled(true);
                 recording.showMessage(std::string(kRefusalMessage));
                 recording.showStatus(std::string(kRefusalStatus));
                 return Kind::Refused;
             }
             recording.setExtractEnabled(true);
-            recording.showStatus(failureText(*failure, encoding));
+            recording.showStatus(failureText(failure, encoding));
             return Kind::Failed;
         }
         const std::string page = DecodeText(reply, encoding);

@@ -8,7 +8,7 @@ std::optional<std::string> HttpDocumentSource::fetch(const std::string& address)
     m_client->dropConnection();
     m_reply.clear();
     m_layoutText = {};
-    if (m_client->get(address, m_reply))
+    if (!m_client->get(address, m_reply))
         return std::nullopt;
     m_layoutText = LayoutReading(m_reply, m_encoding);
     return DecodeText(m_reply, m_encoding);

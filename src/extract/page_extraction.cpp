@@ -1,5 +1,6 @@
 #include "page_extraction.h"
 
+#include "container_pictures.h"
 #include "description_address.h"
 #include "extraction_guard.h"
 #include "extraction_texts.h"
@@ -35,6 +36,7 @@ private:
     void listGallery();
     Kind listInPageDescription();
     Kind listSeparateDescription();
+    bool listContainer(bool videoFirst);
     void listVideo();
     Kind listDocument(const std::string& text, std::string_view layoutText);
     Kind descriptionUnavailable();
@@ -77,12 +79,35 @@ void PageExtraction::listGallery() {
 }
 
 Kind PageExtraction::listInPageDescription() {
+    const int offered = m_port.offered(PictureKind::DescriptionPicture);
     RuleBook::apply(m_port, m_page.text, m_rules.inPageDescription, m_page.site);
+    if (m_port.offered(PictureKind::DescriptionPicture) == offered)
+        listContainer(false);
     end(Kind::Listed);
     return showCount();
 }
 
+// Lists the pictures of the description container of a page the browser has shown (the video row first when
+// asked); false, with nothing listed, when there are none.
+bool PageExtraction::listContainer(bool videoFirst) {
+    if (!m_page.shownByBrowser)
+        return false;
+    const std::vector<std::string> pictures =
+        ContainerPictures(m_page.text, m_page.site, finalAddress(), m_port.readOption(Option::Background));
+    if (pictures.empty())
+        return false;
+    if (videoFirst)
+        listVideo();
+    for (const std::string& picture : pictures)
+        m_port.appendIfNew(PictureKind::DescriptionPicture, picture);
+    return true;
+}
+
 Kind PageExtraction::listSeparateDescription() {
+    if (listContainer(true)) {
+        showCount();
+        return end(Kind::Listed);
+    }
     std::string address = FindDescriptionAddress(m_page.text, m_page.site, m_page.address);
     if (address.empty())
         address = m_layouts.address(LayoutSection::DescriptionAddress);

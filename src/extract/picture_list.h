@@ -57,7 +57,7 @@ public:
     void clear();
 
 private:
-    std::vector<PictureRow> m_rows; // in the order of their ids: the index finds a row by bisection
+    std::vector<PictureRow> m_rows; // in the order of their ids; find() and indexOf() search them in that order
     AddressIndex m_index;           // the duplicate test in constant time
     RowId m_nextId = 1;
 };

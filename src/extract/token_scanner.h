@@ -35,14 +35,4 @@ void ScanPictureTokens(PictureListPort& list, std::string_view text, std::string
 // The text before the last "_" of the address; an address without "_" is returned unchanged.
 std::string_view CutAtLastUnderscore(std::string_view address);
 
-// True when no row of the list has exactly this address.
-inline bool IsAddressNew(const PictureList& list, const std::string& address) {
-    return list.isAddressNew(address);
-}
-
-// Appends a row: the kind, caption = the new row count, the address, status "-".
-inline RowId AppendPictureRow(PictureList& list, PictureKind kind, const std::string& address) {
-    return list.append(kind, address);
-}
-
 } // namespace vorla

@@ -1,22 +1,18 @@
 #include "usage_request.h"
 
-#include <thread>
-
 namespace vorla {
 
 bool SendUsageRequest(const TransportTemplate& transport, const std::string& address) {
     if (address.empty()) {
         return false;
     }
-    std::thread([transport, address] {
-        try {
-            HttpClient client(UsageRequestProfile(), transport);
-            std::string discarded;
-            (void)client.get(address, discarded);
-        } catch (...) {
-            // Whatever happens to this request is of no concern to anyone.
-        }
-    }).detach();
+    try {
+        HttpClient client(UsageRequestProfile(), transport);
+        std::string discarded;
+        (void)client.get(address, discarded);
+    } catch (...) {
+        // Whatever happens to this request is of no concern to anyone.
+    }
     return true;
 }
 

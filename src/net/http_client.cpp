@@ -101,7 +101,7 @@ struct HttpClient::Impl {
     bool freshConnection = false;
 
     void setUp(const TransportTemplate& transport);
-    std::optional<HttpFailure> perform(const std::string& address, std::string& target);
+    HttpResult perform(const std::string& address, std::string& target);
     CURLcode performOnce(const std::string& address, std::string& target);
     HttpFailure transportFailure(CURLcode code) const;
 
@@ -266,6 +266,8 @@ CURLcode HttpClient::Impl::performOnce(const std::string& address, std::string& 
 
 HttpFailure HttpClient::Impl::transportFailure(CURLcode code) const {
     HttpFailure failure{HttpFailure::Kind::Transport, 0, errorText.data()};
+    failure.transient = timedOut || code == CURLE_OPERATION_TIMEDOUT || code == CURLE_RECV_ERROR ||
+                        code == CURLE_SEND_ERROR || code == CURLE_GOT_NOTHING || code == CURLE_PARTIAL_FILE;
     if (timedOut) {
         failure.message =
             "Read timed out: no data for " + std::to_string(profile.readTimeout.count()) + " milliseconds";
@@ -277,12 +279,12 @@ HttpFailure HttpClient::Impl::transportFailure(CURLcode code) const {
 
 // Redirects are followed here rather than by libcurl, which would send the next request as HTTP/1.0 after an
 // HTTP/1.0 redirect reply; every request of a client says HTTP/1.1.
-std::optional<HttpFailure> HttpClient::Impl::perform(const std::string& address, std::string& target) {
+HttpResult HttpClient::Impl::perform(const std::string& address, std::string& target) {
     finalAddress = address;
     for (long redirects = 0;; ++redirects) {
         const CURLcode code = performOnce(finalAddress, target);
         if (code != CURLE_OK) {
-            return transportFailure(code);
+            return fail(transportFailure(code));
         }
         long status = 0;
         curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
@@ -290,15 +292,16 @@ std::optional<HttpFailure> HttpClient::Impl::perform(const std::string& address,
         curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location);
         if (profile.followRedirects && status >= 300 && status <= 399 && location != nullptr) {
             if (redirects == kMaxRedirects) {
-                return HttpFailure{HttpFailure::Kind::Http, status, target}; // the 16th redirect reply is the error
+                return fail(
+                    HttpFailure{HttpFailure::Kind::Http, status, target}); // the 16th redirect reply is the error
             }
             finalAddress = location;
             continue;
         }
         if (status < 200 || status > 299) {
-            return HttpFailure{HttpFailure::Kind::Http, status, target};
+            return fail(HttpFailure{HttpFailure::Kind::Http, status, target});
         }
-        return std::nullopt;
+        return {};
     }
 }
 
@@ -321,7 +324,7 @@ HttpClient::HttpClient(const RequestProfile& profile, const TransportTemplate& t
 
 HttpClient::~HttpClient() = default;
 
-std::optional<HttpFailure> HttpClient::get(const std::string& address, std::string& body) {
+HttpResult HttpClient::get(const std::string& address, std::string& body) {
     return m_impl->perform(address, body);
 }
 

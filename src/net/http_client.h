@@ -8,6 +8,7 @@
 
 #include "cookie_jar.h"
 #include "request_profile.h"
+#include "result.h"
 #include "transport_template.h"
 
 namespace vorla {
@@ -20,7 +21,12 @@ struct HttpFailure {
     Kind kind = Kind::Transport;
     long status = 0;
     std::string message;
+    // A transport failure that may pass on its own: a time-out, or a connection reset or cut short mid-reply.
+    bool transient = false;
 };
+
+// What a GET gives: success (the reply is in the caller's body), or why it failed.
+using HttpResult = Result<void, HttpFailure>;
 
 // One libcurl easy handle with one profile and one User-Agent text, owned by one job on one thread.
 // Usage: create, call get() as often as needed (connections are kept open between calls), let it go.
@@ -31,9 +37,9 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // GETs the address into body (emptied first). Returns nothing on success, the failure otherwise; on failure
-    // body holds whatever arrived and must not be trusted. Only http and https addresses are fetched.
-    std::optional<HttpFailure> get(const std::string& address, std::string& body);
+    // GETs the address into body (emptied first). True on success, the failure otherwise; on failure body holds
+    // whatever arrived and must not be trusted. Only http and https addresses are fetched.
+    HttpResult get(const std::string& address, std::string& body);
     // The address the last get() ended at: after the redirects it followed, the last one it requested (the address
     // given when there were none). Empty before the first get().
     const std::string& finalAddress() const;

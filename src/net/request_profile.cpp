@@ -9,15 +9,27 @@ namespace vorla {
 using namespace std::chrono_literals;
 
 RequestProfile PageRequestProfile() {
-    return RequestProfile{"zh-CN,zh;q=0.8", false, 8000ms, true, true};
+    return RequestProfile{.acceptLanguage = "zh-CN,zh;q=0.8",
+                          .sendFormContentType = false,
+                          .readTimeout = 8000ms,
+                          .followRedirects = true,
+                          .useSharedCookieJar = true};
 }
 
 RequestProfile PictureRequestProfile() {
-    return RequestProfile{"zh-cn", true, 15000ms, false, false};
+    return RequestProfile{.acceptLanguage = "zh-cn",
+                          .sendFormContentType = true,
+                          .readTimeout = 15000ms,
+                          .followRedirects = false,
+                          .useSharedCookieJar = false};
 }
 
 RequestProfile UsageRequestProfile() {
-    return RequestProfile{"zh-CN", false, 5000ms, true, false};
+    return RequestProfile{.acceptLanguage = "zh-CN",
+                          .sendFormContentType = false,
+                          .readTimeout = 5000ms,
+                          .followRedirects = true,
+                          .useSharedCookieJar = false};
 }
 
 std::string BuildUserAgent() {

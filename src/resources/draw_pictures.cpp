@@ -1,10 +1,12 @@
 // Draws every picture of the window into src/resources/pictures/ (run scripts/draw_pictures.sh after a change
 // and commit the PNGs with it). Plain shapes with QPainter, nothing taken from elsewhere.
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgGenerator>
 
 #include <cstdio>
 #include <functional>
@@ -15,15 +17,22 @@ QString g_folder;
 const QColor kBlue(0x2D, 0x7F, 0xE0);
 const QColor kDarkBlue(0x1B, 0x5C, 0xB8);
 
-void save(const char* name, QSize size, const std::function<void(QPainter&)>& draw) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+void saveAt(const QString& name, QSize size, int scale, const std::function<void(QPainter&)>& draw) {
+    QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
     draw(painter);
     painter.end();
     if (!image.save(g_folder + "/" + name))
-        std::fprintf(stderr, "cannot write %s\n", name);
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
+}
+
+// name.png, and name@2x.png at twice the size, which QIcon takes on screens scaled above 1.
+void save(const char* name, QSize size, const std::function<void(QPainter&)>& draw) {
+    saveAt(name, size, 1, draw);
+    saveAt(QString(name).replace(".png", "@2x.png"), size, 2, draw);
 }
 
 QFont font(int pixels, bool bold = false) {
@@ -77,6 +86,36 @@ void folder(QPainter& p) {
     p.drawRect(QRectF(1.5, 6.5, 13, 7));
 }
 
+// The program's icon on a 64 x 64 canvas: the window's icon and, scaled, the desktop's.
+void appIcon(QPainter& p) {
+    QLinearGradient fill(0, 0, 0, 64);
+    fill.setColorAt(0, QColor(0x4A, 0x9B, 0xF5));
+    fill.setColorAt(1, kDarkBlue);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
+    pictureGlyph(p, QRectF(12, 14, 40, 34), Qt::white, QColor(255, 255, 255, 40));
+}
+
+// The desktop's icons in icons/: vorla-<size>.png for each size of the icon theme, and vorla.svg.
+void drawDesktopIcons() {
+    QDir(g_folder).mkpath("icons");
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        saveAt(QString("icons/vorla-%1.png").arg(size), {size, size}, 1, [size](QPainter& p) {
+            p.scale(size / 64.0, size / 64.0);
+            appIcon(p);
+        });
+    }
+    QSvgGenerator svg;
+    svg.setFileName(g_folder + "/icons/vorla.svg");
+    svg.setSize(QSize(64, 64));
+    svg.setViewBox(QRect(0, 0, 64, 64));
+    svg.setTitle("Vorla");
+    QPainter painter(&svg);
+    painter.setRenderHint(QPainter::Antialiasing);
+    appIcon(painter);
+}
+
 void drawAll() {
     save("login.png", {255, 145}, [](QPainter& p) {
         QLinearGradient fill(0, 0, 0, 145);
@@ -98,15 +137,7 @@ void drawAll() {
         p.drawPolyline(QPolygonF({QPointF(186, 114), QPointF(226, 114)}));
         p.drawPolyline(QPolygonF({QPointF(216, 105), QPointF(227, 114), QPointF(216, 123)}));
     });
-    save("app.png", {64, 64}, [](QPainter& p) {
-        QLinearGradient fill(0, 0, 0, 64);
-        fill.setColorAt(0, QColor(0x4A, 0x9B, 0xF5));
-        fill.setColorAt(1, kDarkBlue);
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
-        pictureGlyph(p, QRectF(12, 14, 40, 34), Qt::white, QColor(255, 255, 255, 40));
-    });
+    save("app.png", {64, 64}, appIcon);
     save("settings.png", {20, 20}, [](QPainter& p) {
         p.translate(10, 10);
         p.setPen(Qt::NoPen);
@@ -211,6 +242,26 @@ void drawAll() {
         p.setBrush(QColor(0xF0, 0x8A, 0x24));
         p.drawRect(QRectF(5.5, 3, 5, 8));
     });
+    save("open-page.png", {16, 16}, [](QPainter& p) {
+        // A page with a folded corner and a globe: a web page kept as a file.
+        p.setPen(QPen(QColor(0x55, 0x62, 0x73), 1));
+        p.setBrush(Qt::white);
+        QPainterPath page;
+        page.moveTo(2.5, 1.5);
+        page.lineTo(8.5, 1.5);
+        page.lineTo(11.5, 4.5);
+        page.lineTo(11.5, 14.5);
+        page.lineTo(2.5, 14.5);
+        page.closeSubpath();
+        p.drawPath(page);
+        p.drawPolyline(QPolygonF({QPointF(8.5, 1.5), QPointF(8.5, 4.5), QPointF(11.5, 4.5)}));
+        p.setPen(QPen(kBlue, 1.1));
+        p.setBrush(QColor(0xE3, 0xF0, 0xFD));
+        p.drawEllipse(QPointF(10.5, 10.5), 4.5, 4.5);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(10.5, 10.5), 1.9, 4.5);
+        p.drawLine(QPointF(6, 10.5), QPointF(15, 10.5));
+    });
     save("combo-arrow.png", {9, 6}, [](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0x55, 0x62, 0x73));
@@ -229,5 +280,6 @@ int main(int argc, char** argv) {
     }
     g_folder = QString::fromLocal8Bit(argv[1]);
     drawAll();
+    drawDesktopIcons();
     return 0;
 }

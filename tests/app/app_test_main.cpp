@@ -1,3 +1,4 @@
+#include "imaging.h"
 #include "light_style.h"
 
 #include <QApplication>
@@ -8,7 +9,8 @@
 #include <memory>
 
 // Window tests share one application object on the offscreen platform, with the "Light" style as the program
-// has it. Listing the tests needs none, so the build can discover them without a display.
+// has it. Listing the tests needs none, so the build can discover them without a display. The imaging library
+// starts and stops as in the program's main; the HTTP library's test environment comes with the test servers.
 int main(int argc, char** argv) {
     bool listing = false;
     for (int i = 1; i < argc; ++i)
@@ -19,5 +21,9 @@ int main(int argc, char** argv) {
         vorla::applyLightStyle(*app);
     }
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    if (!vorla::initImaging(argv[0]))
+        return 1;
+    const int result = RUN_ALL_TESTS();
+    vorla::shutdownImaging();
+    return result;
 }

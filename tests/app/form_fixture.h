@@ -25,7 +25,7 @@ protected:
     void TearDown() override { form.reset(); }
 
     void open() {
-        form = std::make_unique<vorla::TMainForm>(program.path(true));
+        form = std::make_unique<vorla::TMainForm>(program.str(true));
         form->show();
         form->activateWindow();
         waitUntil([&] { return QApplication::activeWindow() == form.get(); });
@@ -76,6 +76,6 @@ protected:
         return text.mid(1, at - 1).toStdString();
     }
 
-    TempFolder program;
+    vorla::test::TempFolder program;
     std::unique_ptr<vorla::TMainForm> form;
 };

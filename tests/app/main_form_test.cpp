@@ -60,9 +60,9 @@ TEST_F(FormTest, EnteringFillsTheSaveFolderListAndKeepsItsText) {
     enterWorkPage();
     EXPECT_EQ(form->MainPageControl->currentWidget(), form->TabSheet2);
     ASSERT_EQ(form->ImageSaveDir->count(), 2);
-    EXPECT_EQ(form->ImageSaveDir->itemText(0).toStdString(), program.path());
+    EXPECT_EQ(form->ImageSaveDir->itemText(0).toStdString(), program.str());
     EXPECT_EQ(form->ImageSaveDir->currentText(), "/some/where");
-    EXPECT_EQ(form->TagDirLabeledEdit->text().toStdString(), program.path() + "/DPicture");
+    EXPECT_EQ(form->TagDirLabeledEdit->text().toStdString(), program.str() + "/DPicture");
 }
 
 TEST_F(FormTest, WithoutHttpsTheStartPageStays) {
@@ -142,8 +142,8 @@ TEST_F(FormTest, StatusLineShowsOneLineWithBlankAndTime) {
 }
 
 TEST_F(FormTest, FolderDrops) {
-    std::filesystem::create_directory(program.sub("a"));
-    std::filesystem::create_directory(program.sub("b"));
+    std::filesystem::create_directory(program.file("a"));
+    std::filesystem::create_directory(program.file("b"));
     program.write("file.jpg", "x");
     enterWorkPage();
     const std::string tag = form->TagDirLabeledEdit->text().toStdString();
@@ -157,15 +157,15 @@ TEST_F(FormTest, FolderDrops) {
     } cases[] = {
         {"save box",
          form->ImageSaveDir->lineEdit(),
-         {program.sub("a")},
-         program.sub("a"),
-         program.sub("a") + "/DPicture",
+         {program.file("a")},
+         program.file("a"),
+         program.file("a") + "/DPicture",
          out},
-        {"input box", form->TagDirLabeledEdit, {program.sub("a")}, save, program.sub("a"), out},
-        {"output box", form->OutLabeledEdit, {program.sub("a")}, save, tag, program.sub("a")},
-        {"two folders", form->OutLabeledEdit, {program.sub("b"), program.sub("a")}, save, tag, program.sub("b")},
-        {"a file", form->TagDirLabeledEdit, {program.sub("file.jpg")}, save, tag, out},
-        {"a missing folder", form->TagDirLabeledEdit, {program.sub("gone")}, save, tag, out},
+        {"input box", form->TagDirLabeledEdit, {program.file("a")}, save, program.file("a"), out},
+        {"output box", form->OutLabeledEdit, {program.file("a")}, save, tag, program.file("a")},
+        {"two folders", form->OutLabeledEdit, {program.file("b"), program.file("a")}, save, tag, program.file("b")},
+        {"a file", form->TagDirLabeledEdit, {program.file("file.jpg")}, save, tag, out},
+        {"a missing folder", form->TagDirLabeledEdit, {program.file("gone")}, save, tag, out},
     };
     for (const Case& c : cases) {
         form->ImageSaveDir->setEditText(QString::fromStdString(save));
@@ -179,9 +179,9 @@ TEST_F(FormTest, FolderDrops) {
 }
 
 TEST_F(FormTest, DropOnTheStartPageChangesNothing) {
-    std::filesystem::create_directory(program.sub("a"));
+    std::filesystem::create_directory(program.file("a"));
     const QString tag = form->TagDirLabeledEdit->text();
-    drop(form->TagDirLabeledEdit, {program.sub("a")});
+    drop(form->TagDirLabeledEdit, {program.file("a")});
     EXPECT_EQ(form->TagDirLabeledEdit->text(), tag);
 }
 

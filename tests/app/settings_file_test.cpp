@@ -8,8 +8,8 @@
 using namespace vorla;
 
 TEST(SettingsFile, DefaultsWithoutFileThenAllElevenKeysWritten) {
-    TempFolder program;
-    SettingsFile file(program.path(true));
+    vorla::test::TempFolder program;
+    SettingsFile file(program.str(true));
     Settings s = file.load();
     EXPECT_TRUE(s.autoDeletePhone);
     EXPECT_TRUE(s.mainPictuer);
@@ -19,9 +19,9 @@ TEST(SettingsFile, DefaultsWithoutFileThenAllElevenKeysWritten) {
     EXPECT_EQ(s.picWidth, "480");
     EXPECT_EQ(s.picHeight, "960");
     EXPECT_EQ(s.snap, "710");
-    EXPECT_EQ(s.imageSaveDir, program.path());
-    EXPECT_EQ(s.dirTag, program.path() + "/DPicture");
-    EXPECT_EQ(s.dirOut, program.path() + "/DPicture");
+    EXPECT_EQ(s.imageSaveDir, program.str());
+    EXPECT_EQ(s.dirTag, program.str() + "/DPicture");
+    EXPECT_EQ(s.dirOut, program.str() + "/DPicture");
 
     ASSERT_FALSE(file.save(s));
     std::string text = program.read("Config.ini");
@@ -29,16 +29,16 @@ TEST(SettingsFile, DefaultsWithoutFileThenAllElevenKeysWritten) {
                              "PicHeight=960", "NoSku=0", "Snap=710"})
         EXPECT_NE(text.find(std::string(line) + "\n"), std::string::npos) << line;
     EXPECT_NE(text.find("[Vorla]"), std::string::npos);
-    EXPECT_NE(text.find("ImageSaveDir=" + program.path() + "\n"), std::string::npos);
-    EXPECT_NE(text.find("DirTag=" + program.path() + "/DPicture\n"), std::string::npos);
-    EXPECT_NE(text.find("DirOut=" + program.path() + "/DPicture\n"), std::string::npos);
+    EXPECT_NE(text.find("ImageSaveDir=" + program.str() + "\n"), std::string::npos);
+    EXPECT_NE(text.find("DirTag=" + program.str() + "/DPicture\n"), std::string::npos);
+    EXPECT_NE(text.find("DirOut=" + program.str() + "/DPicture\n"), std::string::npos);
 }
 
 TEST(SettingsFile, RoundTripOfEveryKeyKeepsForeignKeys) {
-    TempFolder program;
-    std::filesystem::create_directory(program.sub("保存"));
+    vorla::test::TempFolder program;
+    std::filesystem::create_directory(program.file("保存"));
     program.write("Config.ini", "[Other]\nx=1\n[Vorla]\nOwn=keep me\n");
-    SettingsFile file(program.path(true));
+    SettingsFile file(program.str(true));
     Settings s;
     s.autoDeletePhone = false;
     s.mainPictuer = false;
@@ -48,7 +48,7 @@ TEST(SettingsFile, RoundTripOfEveryKeyKeepsForeignKeys) {
     s.picHeight = "1200";
     s.noSku = true;
     s.snap = "300";
-    s.imageSaveDir = program.sub("保存");
+    s.imageSaveDir = program.file("保存");
     s.dirTag = "/不存在/输入";
     s.dirOut = "/不存在/输出";
     ASSERT_FALSE(file.save(s));
@@ -71,19 +71,19 @@ TEST(SettingsFile, RoundTripOfEveryKeyKeepsForeignKeys) {
 }
 
 TEST(SettingsFile, SaveFolderThatIsGoneOrEndsWithSeparator) {
-    TempFolder program;
-    std::filesystem::create_directory(program.sub("kept"));
+    vorla::test::TempFolder program;
+    std::filesystem::create_directory(program.file("kept"));
     struct Case {
         std::string stored;
         std::string shown;
     } cases[] = {
-        {program.sub("gone"), program.path()},
-        {program.sub("kept") + "/", program.sub("kept")},
-        {"", program.path()},
+        {program.file("gone"), program.str()},
+        {program.file("kept") + "/", program.file("kept")},
+        {"", program.str()},
     };
     for (const Case& c : cases) {
         program.write("Config.ini", "[Vorla]\nImageSaveDir=" + c.stored + "\nDirTag=" + c.stored + "/in\n");
-        Settings s = SettingsFile(program.path(true)).load();
+        Settings s = SettingsFile(program.str(true)).load();
         EXPECT_EQ(s.imageSaveDir, c.shown) << c.stored;
         EXPECT_EQ(s.dirTag, c.stored + "/in") << "the input folder keeps its stored value";
         EXPECT_EQ(s.dirOut, c.shown + "/DPicture") << c.stored;
@@ -100,19 +100,19 @@ TEST(SettingsFile, BooleanReadings) {
         {"-3", true, true},   {"0x0", false, false}, {"yes", false, true},         {"", false, true},
         {"1.5", false, true}, {"0x", false, true},   {"99999999999", false, true},
     };
-    TempFolder program;
+    vorla::test::TempFolder program;
     for (const Case& c : cases) {
         program.write("Config.ini", std::string("[Vorla]\nBackground=") + c.stored + "\nAutoOpen=" + c.stored + "\n");
-        Settings s = SettingsFile(program.path(true)).load();
+        Settings s = SettingsFile(program.str(true)).load();
         EXPECT_EQ(s.background, c.background) << c.stored;
         EXPECT_EQ(s.autoOpen, c.autoOpen) << c.stored;
     }
 }
 
 TEST(SettingsFile, WidthAndHeightShownAsReadWrittenAsIntegers) {
-    TempFolder program;
+    vorla::test::TempFolder program;
     program.write("Config.ini", "[Vorla]\nPicWidth=abc\nPicHeight=-\n");
-    SettingsFile file(program.path(true));
+    SettingsFile file(program.str(true));
     Settings s = file.load();
     EXPECT_EQ(s.picWidth, "abc");
     EXPECT_EQ(s.picHeight, "-");
@@ -123,18 +123,18 @@ TEST(SettingsFile, WidthAndHeightShownAsReadWrittenAsIntegers) {
 }
 
 TEST(SettingsFile, TextReadIsCutAfter2047Characters) {
-    TempFolder program;
+    vorla::test::TempFolder program;
     std::string longText;
     for (int i = 0; i < 2100; ++i)
         longText += "图";
     program.write("Config.ini", "[Vorla]\nSnap=" + longText + "\n");
-    std::string snap = SettingsFile(program.path(true)).load().snap;
+    std::string snap = SettingsFile(program.str(true)).load().snap;
     EXPECT_EQ(snap.size(), 2047u * std::string("图").size());
 }
 
 TEST(SettingsFile, FolderInPlaceOfTheFileCannotBeWritten) {
-    TempFolder program;
-    std::filesystem::create_directory(program.sub("Config.ini"));
-    SettingsFile file(program.path(true));
-    EXPECT_EQ(file.save(Settings{}), "Unable to write to " + program.path(true) + "Config.ini");
+    vorla::test::TempFolder program;
+    std::filesystem::create_directory(program.file("Config.ini"));
+    SettingsFile file(program.str(true));
+    EXPECT_EQ(file.save(Settings{}), "Unable to write to " + program.str(true) + "Config.ini");
 }

@@ -17,14 +17,14 @@ TEST_F(FormTest, DefaultsWithoutSettingsFile) {
     EXPECT_EQ(form->SnapLabeledEdit->text(), "710");
     EXPECT_EQ(form->ENCODERComboBox->currentText(), ".jpg");
     EXPECT_EQ(form->ImageTrackBar->value(), 90);
-    EXPECT_EQ(form->ImageSaveDir->currentText().toStdString(), program.path());
-    EXPECT_EQ(form->TagDirLabeledEdit->text().toStdString(), program.path() + "/DPicture");
-    EXPECT_EQ(form->OutLabeledEdit->text().toStdString(), program.path() + "/DPicture");
-    EXPECT_FALSE(std::filesystem::exists(program.sub("Config.ini"))) << "nothing is written before the close";
+    EXPECT_EQ(form->ImageSaveDir->currentText().toStdString(), program.str());
+    EXPECT_EQ(form->TagDirLabeledEdit->text().toStdString(), program.str() + "/DPicture");
+    EXPECT_EQ(form->OutLabeledEdit->text().toStdString(), program.str() + "/DPicture");
+    EXPECT_FALSE(std::filesystem::exists(program.file("Config.ini"))) << "nothing is written before the close";
 }
 
 TEST_F(FormTest, EveryKeyMakesTheRoundTripThroughTheFile) {
-    std::filesystem::create_directory(program.sub("save"));
+    std::filesystem::create_directory(program.file("save"));
     form->AutoDeleteCheckBox->setChecked(false);
     form->MainPictuerChkBox->setChecked(false);
     form->BackgroundChkbox->setChecked(true);
@@ -33,7 +33,7 @@ TEST_F(FormTest, EveryKeyMakesTheRoundTripThroughTheFile) {
     form->PhoneWComboBox->setEditText("800");
     form->PicHeightEdit->setText("1200");
     form->SnapLabeledEdit->setText("500");
-    form->ImageSaveDir->setEditText(QString::fromStdString(program.sub("save")));
+    form->ImageSaveDir->setEditText(QString::fromStdString(program.file("save")));
     form->TagDirLabeledEdit->setText("/in");
     form->OutLabeledEdit->setText("/out");
     form->ImageTrackBar->setValue(40); // not stored
@@ -46,7 +46,7 @@ TEST_F(FormTest, EveryKeyMakesTheRoundTripThroughTheFile) {
     EXPECT_EQ(form->PhoneWComboBox->currentText(), "800");
     EXPECT_EQ(form->PicHeightEdit->text(), "1200");
     EXPECT_EQ(form->SnapLabeledEdit->text(), "500");
-    EXPECT_EQ(form->ImageSaveDir->currentText().toStdString(), program.sub("save"));
+    EXPECT_EQ(form->ImageSaveDir->currentText().toStdString(), program.file("save"));
     EXPECT_EQ(form->TagDirLabeledEdit->text(), "/in");
     EXPECT_EQ(form->OutLabeledEdit->text(), "/out");
     EXPECT_EQ(form->ImageTrackBar->value(), 90);
@@ -77,7 +77,7 @@ TEST_F(FormTest, WidthThatIsNoNumberIsWrittenBackAs480) {
 TEST_F(FormTest, SecondCopyNeverWritesTheFile) {
     form->setWritesSettings(false);
     form->close();
-    EXPECT_FALSE(std::filesystem::exists(program.sub("Config.ini")));
+    EXPECT_FALSE(std::filesystem::exists(program.file("Config.ini")));
 }
 
 TEST_F(FormTest, RestoreDefaultsLeavesOtherSettingsAlone) {
@@ -115,9 +115,9 @@ TEST_F(FormTest, InputFolderFollowsWhatTheUserPutsIntoTheSaveFolder) {
     type(edit, "/");
     EXPECT_EQ(form->TagDirLabeledEdit->text(), "/a/DPicture") << "one trailing separator is removed";
     form->ImageSaveDir->activated(0); // picking the first entry of the list
-    EXPECT_EQ(form->TagDirLabeledEdit->text().toStdString(), program.path() + "/DPicture");
+    EXPECT_EQ(form->TagDirLabeledEdit->text().toStdString(), program.str() + "/DPicture");
     form->ImageSaveDir->setEditText("/set/by/program");
-    EXPECT_EQ(form->TagDirLabeledEdit->text().toStdString(), program.path() + "/DPicture");
+    EXPECT_EQ(form->TagDirLabeledEdit->text().toStdString(), program.str() + "/DPicture");
     EXPECT_EQ(form->OutLabeledEdit->text(), "/out");
 }
 

@@ -50,7 +50,7 @@ public:
     std::string path() const { return m_folder.path(); }
 
 private:
-    TempFolder m_folder;
+    test::TempFolder m_folder;
     ScopedVariable m_temp;
     ScopedVariable m_runtime;
 };
@@ -118,7 +118,7 @@ TEST(SingleInstance, LockAndSocketBelongToTheUser) {
     PrivateTemp temp;
     const QString user = QString::number(::geteuid());
     EXPECT_EQ(SingleInstance::lockPath(), QDir::temp().filePath("HalvekMutex-" + user + ".lock"));
-    TempFolder runtime;
+    test::TempFolder runtime;
     ScopedVariable inRuntime("XDG_RUNTIME_DIR", runtime.path().c_str());
     const QString folder = QString::fromStdString(runtime.path());
     EXPECT_EQ(SingleInstance::lockPath(), QDir(folder).filePath("HalvekMutex-" + user + ".lock"));

@@ -1,7 +1,7 @@
 #include "form_fixture.h"
+#include "job_threads.h"
 #include "test_server.h"
 #include "test_transport.h"
-#include "window_port.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -53,6 +53,8 @@ TEST_F(FormTest, ExtractDownloadAndConvertThroughTheWindow) {
          "http://img10.360buyimg.com/imgzone/jfs/t1/98765/4/3210/98765/5e8f1a2cE9876fedc/1b2c3d4e5f6a7b8c.jpg"},
         {PictureKind::MainPicture,
          "http://img10.360buyimg.com/imgzone/jfs/t1/87654/5/4321/87654/5e8f1a2dE8765edcb/2c3d4e5f6a7b8c9d.png"},
+        {PictureKind::MainPicture,
+         "http://img10.360buyimg.com/imgzone/jfs/t1/76543/6/5432/76543/5e8f1a2eE7654dcba/3d4e_5f6a.jpg"},
         {PictureKind::DescriptionPicture, "http://img30.360buyimg.com/sku/jfs/t1/1/2/3/d1a2b3c4.jpg"},
         {PictureKind::DescriptionPicture, "http://img11.360buyimg.com/cms/jfs/t1/9/8/7/d2b3c4d5.jpg"},
         {PictureKind::DescriptionPicture, "http://img12.360buyimg.com/cms/jfs/t1/5/5/5/d3c4d5e6.jpg"},
@@ -70,9 +72,9 @@ TEST_F(FormTest, ExtractDownloadAndConvertThroughTheWindow) {
     EXPECT_EQ(form->siteCode(), 6);
     EXPECT_FALSE(form->OKSpeedButton->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return form->OKSpeedButton->isEnabled(); }));
-    EXPECT_EQ(statusMessage(), "图片链接提取完毕！提取到图片 7 张。");
+    EXPECT_EQ(statusMessage(), "图片链接提取完毕！提取到图片 8 张。");
     const PictureList& list = form->pictureList().list();
-    ASSERT_EQ(list.count(), 7);
+    ASSERT_EQ(list.count(), 8);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(list.rows()[i].kind, expected[i].first) << i;
         EXPECT_EQ(list.rows()[i].address, expected[i].second) << i;
@@ -84,7 +86,7 @@ TEST_F(FormTest, ExtractDownloadAndConvertThroughTheWindow) {
     EXPECT_EQ(statusMessage(), "图片下载完毕！");
     for (const PictureRow& row : list.rows())
         EXPECT_EQ(row.status, "√") << row.address;
-    for (const char* name : {"1-主图.jpg", "2-主图.jpg", "3-主图.png", "4.jpg", "7.png"})
+    for (const char* name : {"1-主图.jpg", "2-主图.jpg", "3-主图.png", "4-主图.jpg", "5.jpg", "8.png"})
         EXPECT_EQ(program.read(std::string("DPicture/") + name), picture) << name;
 
     form->PhoneWComboBox->setEditText("60");
@@ -93,9 +95,9 @@ TEST_F(FormTest, ExtractDownloadAndConvertThroughTheWindow) {
     form->PhoneSpeedButtonClick();
     ASSERT_TRUE(waitUntil([&] { return form->PhoneSpeedButton->isEnabled(); }));
     EXPECT_EQ(statusMessage(),
-              "图片已转换完毕！输出目录为：" + program.path() + "/DPicture" + "（已转换 4 张，跳过 3 张）");
-    EXPECT_TRUE(std::filesystem::exists(program.sub("DPicture/Phone_4-1.jpg"))); // 60 x 150 in strips of 100
-    EXPECT_TRUE(std::filesystem::exists(program.sub("DPicture/Phone_4-2.jpg")));
-    EXPECT_FALSE(std::filesystem::exists(program.sub("DPicture/Phone_1-主图-1.jpg"))) << "main pictures left out";
-    EXPECT_TRUE(WindowPort::waitNoneAlive(std::chrono::seconds(30)));
+              "图片已转换完毕！输出目录为：" + program.str() + "/DPicture" + "（已转换 4 张，跳过 4 张）");
+    EXPECT_TRUE(std::filesystem::exists(program.file("DPicture/Phone_5-1.jpg"))); // 60 x 150 in strips of 100
+    EXPECT_TRUE(std::filesystem::exists(program.file("DPicture/Phone_5-2.jpg")));
+    EXPECT_FALSE(std::filesystem::exists(program.file("DPicture/Phone_1-主图-1.jpg"))) << "main pictures left out";
+    EXPECT_TRUE(waitForJobThreads(std::chrono::seconds(30)));
 }

@@ -1,6 +1,7 @@
+#include "fault_server.h"
 #include "form_fixture.h"
+#include "job_threads.h"
 #include "test_server.h"
-#include "window_port.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -42,7 +43,7 @@ public:
         bool reached = false;
     };
     explicit FakeFetcher(std::shared_ptr<Gate> gate) : m_gate(std::move(gate)) {}
-    std::optional<HttpFailure> get(const std::string& address, std::string& body) override {
+    HttpResult get(const std::string& address, std::string& body) override {
         body.clear();
         if (address.ends_with("/hold")) {
             std::unique_lock lock(m_gate->mutex);
@@ -51,9 +52,9 @@ public:
             m_gate->changed.wait(lock, [&] { return m_gate->open; });
         }
         if (address.find("missing") != std::string::npos)
-            return HttpFailure{HttpFailure::Kind::Http, 404, "not found"};
+            return fail(HttpFailure{HttpFailure::Kind::Http, 404, "not found"});
         body = "picture of " + address;
-        return std::nullopt;
+        return {};
     }
 
 private:
@@ -76,7 +77,7 @@ protected:
         }
         gate->changed.notify_all();
         FormTest::TearDown();
-        EXPECT_TRUE(WindowPort::waitNoneAlive(std::chrono::seconds(30)));
+        EXPECT_TRUE(waitForJobThreads(std::chrono::seconds(30)));
     }
     std::shared_ptr<FakeFetcher::Gate> gate;
 };
@@ -156,42 +157,42 @@ TEST_F(WindowJobsTest, ExtractButtonRefusesWhatItCannotExtract) {
 }
 
 TEST_F(WindowJobsTest, ConversionThroughTheWindow) {
-    std::filesystem::create_directories(program.sub("in/sub"));
-    std::filesystem::create_directory(program.sub("out"));
+    std::filesystem::create_directories(program.file("in/sub"));
+    std::filesystem::create_directory(program.file("out"));
     QImage picture(100, 300, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
-    ASSERT_TRUE(picture.save(QString::fromStdString(program.sub("in/sub/a.png"))));
-    form->TagDirLabeledEdit->setText(QString::fromStdString(program.sub("in")));
-    form->OutLabeledEdit->setText(QString::fromStdString(program.sub("out")));
+    ASSERT_TRUE(picture.save(QString::fromStdString(program.file("in/sub/a.png"))));
+    form->TagDirLabeledEdit->setText(QString::fromStdString(program.file("in")));
+    form->OutLabeledEdit->setText(QString::fromStdString(program.file("out")));
     form->PhoneWComboBox->setEditText("50");
     form->PicHeightEdit->setText("100");
     form->PhoneSpeedButtonClick();
     EXPECT_FALSE(form->PhoneSpeedButton->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return form->PhoneSpeedButton->isEnabled(); }));
-    EXPECT_EQ(statusMessage(), "图片已转换完毕！输出目录为：" + program.sub("out") + "（已转换 1 张，跳过 0 张）");
-    EXPECT_TRUE(std::filesystem::exists(program.sub("out/Phone_a-1.jpg")));
-    EXPECT_TRUE(std::filesystem::exists(program.sub("out/Phone_a-2.jpg"))); // 50 x 150 cut at 100
-    EXPECT_FALSE(std::filesystem::exists(program.sub("out/Phone_a-3.jpg")));
+    EXPECT_EQ(statusMessage(), "图片已转换完毕！输出目录为：" + program.file("out") + "（已转换 1 张，跳过 0 张）");
+    EXPECT_TRUE(std::filesystem::exists(program.file("out/Phone_a-1.jpg")));
+    EXPECT_TRUE(std::filesystem::exists(program.file("out/Phone_a-2.jpg"))); // 50 x 150 cut at 100
+    EXPECT_FALSE(std::filesystem::exists(program.file("out/Phone_a-3.jpg")));
 }
 
 TEST_F(WindowJobsTest, ClosingTheWindowStopsTheConversionAfterThePicturesInHand) {
-    std::filesystem::create_directory(program.sub("in"));
-    std::filesystem::create_directory(program.sub("out"));
+    std::filesystem::create_directory(program.file("in"));
+    std::filesystem::create_directory(program.file("out"));
     QImage picture(1200, 4000, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     constexpr int kPictures = 20;
     for (int i = 0; i < kPictures; ++i)
-        ASSERT_TRUE(picture.save(QString::fromStdString(program.sub("in/p" + std::to_string(i) + ".jpg"))));
-    form->TagDirLabeledEdit->setText(QString::fromStdString(program.sub("in")));
-    form->OutLabeledEdit->setText(QString::fromStdString(program.sub("out")));
+        ASSERT_TRUE(picture.save(QString::fromStdString(program.file("in/p" + std::to_string(i) + ".jpg"))));
+    form->TagDirLabeledEdit->setText(QString::fromStdString(program.file("in")));
+    form->OutLabeledEdit->setText(QString::fromStdString(program.file("out")));
     form->PhoneWComboBox->setEditText("600");
     form->PicHeightEdit->setText("500");
     form->PhoneSpeedButtonClick();
     form->close();
     form.reset();
-    EXPECT_TRUE(WindowPort::waitNoneAlive(std::chrono::seconds(30)));
+    EXPECT_TRUE(waitForJobThreads(std::chrono::seconds(30)));
     int written = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(program.sub("out"))) {
+    for (const auto& entry : std::filesystem::directory_iterator(program.file("out"))) {
         ++written;
         QImage strip(QString::fromStdString(entry.path().string()));
         EXPECT_EQ(strip.size(), QSize(600, 500)) << entry.path() << ": every strip written is whole";
@@ -200,9 +201,9 @@ TEST_F(WindowJobsTest, ClosingTheWindowStopsTheConversionAfterThePicturesInHand)
 }
 
 TEST_F(WindowJobsTest, ConversionRefusesAMissingFolder) {
-    form->TagDirLabeledEdit->setText(QString::fromStdString(" " + program.sub("none") + " "));
+    form->TagDirLabeledEdit->setText(QString::fromStdString(" " + program.file("none") + " "));
     form->PhoneSpeedButtonClick();
-    EXPECT_EQ(statusMessage(), "目标文件夹：" + program.sub("none") + " 不存在");
+    EXPECT_EQ(statusMessage(), "目标文件夹：" + program.file("none") + " 不存在");
     EXPECT_TRUE(form->PhoneSpeedButton->isEnabled());
 }
 
@@ -221,7 +222,7 @@ TEST_F(WindowJobsTest, DownloadThroughTheWindowMarksEveryRow) {
         marks.push_back(row.status);
     EXPECT_EQ(marks, (std::vector<std::string>{"√", "√", "...", "×"}));
     EXPECT_EQ(program.read("DPicture/1-主图.jpg"), "picture of https://p.example.com/a.jpg");
-    EXPECT_TRUE(std::filesystem::exists(program.sub("DPicture/2-颜色图.png")));
+    EXPECT_TRUE(std::filesystem::exists(program.file("DPicture/2-颜色图.png")));
     EXPECT_EQ(list.data(list.index(1, 2), Qt::DisplayRole).toString(), QString::fromUtf8("√"));
 }
 
@@ -262,15 +263,15 @@ TEST_F(WindowJobsTest, ClosingTheWindowWhileADownloadRuns) {
     }));
     form->close();
     form.reset(); // the job still holds its port
-    EXPECT_GE(WindowPort::alive(), 1);
+    EXPECT_GE(jobThreadsRunning(), 1);
     {
         std::lock_guard lock(gate->mutex);
         gate->open = true;
     }
     gate->changed.notify_all();
-    EXPECT_TRUE(WindowPort::waitNoneAlive(std::chrono::seconds(30)));
+    EXPECT_TRUE(waitForJobThreads(std::chrono::seconds(30)));
     QApplication::processEvents();
-    EXPECT_FALSE(std::filesystem::exists(program.sub("DPicture/22-主图.jpg"))) << "the job ended at its next call";
+    EXPECT_FALSE(std::filesystem::exists(program.file("DPicture/22-主图.jpg"))) << "the job ended at its next call";
 }
 
 TEST_F(WindowJobsTest, ListCommandsActOnTheSelectedRow) {
@@ -348,6 +349,23 @@ TEST_F(WindowJobsTest, WidthFieldRulesAndDigitFilter) {
     form->SnapLabeledEdit->clear();
     type(form->SnapLabeledEdit, "7-1x0");
     EXPECT_EQ(form->SnapLabeledEdit->text(), "710");
+}
+
+// The usage request is a job like the others: closing the window does not wait for it, the program's end does.
+TEST_F(FormTest, TheProgramsEndWaitsForAUsageRequestThatStalls) {
+    auto server = std::make_unique<test::FaultServer>();
+    server->on("/usage", test::FaultServer::stallAfter("never complete", 3));
+    form->setTransport(server->transport({"share.example.com"}));
+    form->setUsageAddress("http://share.example.com/usage");
+    enterWorkPage();
+    ASSERT_TRUE(waitUntil([&] { return server->requests().size() == 1; }));
+    form->close();
+    form.reset();
+    EXPECT_EQ(jobThreadsRunning(), 1);
+    EXPECT_FALSE(waitForJobThreads(std::chrono::milliseconds(300))) << "the stalled request is still counted";
+    server.reset(); // its connection closes: the request fails and its job ends
+    EXPECT_TRUE(waitForJobThreads(std::chrono::seconds(30)));
+    EXPECT_EQ(jobThreadsRunning(), 0);
 }
 
 #include "window_jobs_test.moc"

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <mutex>
 #include <set>
+
+#include <sys/resource.h>
 
 using namespace vorla;
 using namespace vorla::test;
@@ -285,6 +288,54 @@ TEST(RunPhoneConversion, FilesThatFailArePassedOverAndTheJobEnds) {
     EXPECT_EQ(port.calls()[port.calls().size() - 2], done(out, 1, 2));
 }
 
+// Files of this process can grow to `bytes` at most while it lives, as on a nearly full disk: a longer write
+// fails with "File too large" instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int);
+};
+
+TEST(RunPhoneConversion, FailedWriteLeavesNoPartAndIsCountedAtTheEnd) {
+    TempFolder in, out;
+    writePicture((vips::VImage::black(10, 10) + 128).cast(VIPS_FORMAT_UCHAR), in.file("small.png")); // flat
+    writePicture(vips::VImage::gaussnoise(400, 1200).cast(VIPS_FORMAT_UCHAR), in.file("large.png")); // too big
+    writeText(out.file("Phone_large-1.jpg.part"), "left by a killed job"); // cleaned like any phone picture
+    PhoneJobSettings settings = settingsFor(in, out);
+    settings.widthText = "400";
+    settings.heightText = "400";
+
+    RecordingPort port;
+    {
+        const FileSizeLimit nearlyFull(64000);
+        RunPhoneConversion(settings, port);
+    }
+    EXPECT_EQ(namesIn(out.path()), (std::set<std::string>{"Phone_small.jpg"}));
+    const std::vector<std::string> calls = port.calls();
+    const auto failure = std::find_if(calls.begin(), calls.end(), [](const std::string& call) {
+        return call.starts_with("status:图片：large.png 正在执行转换，写入失败：");
+    });
+    ASSERT_NE(failure, calls.end());
+    EXPECT_GT(failure->size(), std::string("status:图片：large.png 正在执行转换，写入失败：").size()); // the reason
+    const std::string counted = done(out, 1, 1);
+    EXPECT_EQ(calls[calls.size() - 2],
+              counted.substr(0, counted.size() - std::string("）").size()) + "，写入失败 1 张）");
+    EXPECT_EQ(calls.back(), "enabled:1");
+}
+
 TEST(RunPhoneConversion, EmptyTreeEndsAtOnce) {
     TempFolder in, out;
     RecordingPort port;
@@ -292,14 +343,15 @@ TEST(RunPhoneConversion, EmptyTreeEndsAtOnce) {
     EXPECT_EQ(port.calls(), (std::vector<std::string>{done(out, 0, 0), "enabled:1"}));
 }
 
-TEST(StartPhoneConversion, RunsOnAWorkerAndEndsQuietlyWhenTheWindowIsGone) {
+TEST(RunPhoneConversion, RunsOnTheCallingThreadAndEndsQuietlyWhenTheWindowIsGone) {
     TempFolder in, out;
     writePicture(gradient(10, 10), in.file("a.png"));
-    auto port = std::make_shared<RecordingPort>();
-    startPhoneConversion(settingsFor(in, out), port).join();
-    EXPECT_EQ(port->calls().back(), "enabled:1");
+    RecordingPort port;
+    RunPhoneConversion(settingsFor(in, out), port);
+    EXPECT_EQ(port.calls().back(), "enabled:1");
     EXPECT_EQ(namesIn(out.path()), (std::set<std::string>{"Phone_a.jpg"}));
 
     fs::remove(out.file("Phone_a.jpg"));
-    EXPECT_NO_THROW(startPhoneConversion(settingsFor(in, out), std::make_shared<ClosedPort>()).join());
+    ClosedPort closed;
+    EXPECT_NO_THROW(RunPhoneConversion(settingsFor(in, out), closed));
 }

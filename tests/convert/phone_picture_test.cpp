@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
+#include <thread>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace vorla;
@@ -63,6 +68,70 @@ void writePngBomb(const std::string& path, std::uint32_t width, std::uint32_t he
     const std::string idat("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9); // one zero byte, deflated
     std::ofstream(path, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n", 8) << pngChunk("IHDR", header)
                                           << pngChunk("IDAT", idat) << pngChunk("IEND", "");
+}
+
+std::string readBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+void putBigEndian16(std::string& bytes, std::size_t at, std::uint32_t value) {
+    bytes[at] = char(value >> 8);
+    bytes[at + 1] = char(value);
+}
+
+void putLittleEndian(std::string& bytes, std::size_t at, std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) {
+        bytes[at + i] = char(value >> (8 * i));
+    }
+}
+
+// A small real picture of the format `extension` whose header is rewritten to declare width x height: the
+// file stays a few hundred bytes while its decoder would need the declared size.
+std::string bombBytes(const std::string& extension, std::uint32_t width, std::uint32_t height) {
+    TempFolder folder;
+    const std::string path = folder.file("small" + extension);
+    gradient(16, 16).write_to_file(path.c_str(), VImage::option()->set("strip", true));
+    std::string bytes = readBytes(path);
+    if (extension == ".jpg") {
+        const std::size_t frame = bytes.find("\xFF\xC0");
+        putBigEndian16(bytes, frame + 5, height);
+        putBigEndian16(bytes, frame + 7, width);
+    } else if (extension == ".gif") {
+        putLittleEndian(bytes, 6, width, 2); // logical screen
+        putLittleEndian(bytes, 8, height, 2);
+        const std::size_t image = bytes.find(std::string("\x2C\0\0\0\0\x10\0\x10\0", 9));
+        putLittleEndian(bytes, image + 5, width, 2);
+        putLittleEndian(bytes, image + 7, height, 2);
+    } else if (extension == ".bmp") {
+        putLittleEndian(bytes, 18, width, 4);
+        putLittleEndian(bytes, 22, height, 4);
+    } else if (extension == ".webp") {
+        // A lossless bitstream header alone: signature, then 14 bits each of width - 1 and height - 1.
+        bytes = std::string("VP8L") + std::string(4, '\0') + '\x2f' + std::string(7, '\0'); // even size
+        putLittleEndian(bytes, 4, static_cast<std::uint32_t>(bytes.size() - 8), 4);
+        putLittleEndian(bytes, 9, (width - 1) | ((height - 1) << 14), 4);
+        bytes = "RIFF" + std::string(4, '\0') + "WEBP" + bytes;
+        putLittleEndian(bytes, 4, static_cast<std::uint32_t>(bytes.size() - 8), 4);
+    } else if (extension == ".tif") {
+        const std::uint32_t directory = std::uint8_t(bytes[4]) | std::uint8_t(bytes[5]) << 8;
+        const int entries = std::uint8_t(bytes[directory]) | std::uint8_t(bytes[directory + 1]) << 8;
+        for (int i = 0; i < entries; ++i) {
+            const std::size_t entry = directory + 2 + 12 * i;
+            const int tag = std::uint8_t(bytes[entry]) | std::uint8_t(bytes[entry + 1]) << 8;
+            const int size = bytes[entry + 2] == 3 ? 2 : 4; // SHORT or LONG
+            if (tag == 256 || tag == 257) {
+                putLittleEndian(bytes, entry + 8, tag == 256 ? width : height, size);
+            }
+        }
+    }
+    return bytes;
+}
+
+long peakMemoryKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 } // namespace
@@ -329,6 +398,60 @@ TEST(ConvertPhonePicture, PictureBombsFailWithoutTakingMemory) {
         EXPECT_THROW(ConvertPhonePicture(in.file(name), width, 960, outputTo(out)), PhoneConversionError) << name;
     }
     EXPECT_TRUE(filesIn(out.path()).empty());
+}
+
+TEST(ConvertPhonePicture, BombsOfEveryLoaderAreRefusedBeforeDecoding) {
+    // Sizes below the old check of the declared size alone, where the loader holds whole frames, and far above
+    // it where the loader streams rows. Each file is a few hundred bytes; a picture's type comes from its
+    // bytes, so a bomb under a ".jpg" name is the same bomb.
+    struct Case {
+        const char* name;
+        const char* format;
+        std::uint32_t width, height;
+        bool headerReads = true; // ImageMagick checks a BMP's data against its size before any header is out
+    };
+    const Case cases[] = {
+        {"b.webp", ".webp", 16383, 16383}, {"webp-named.jpg", ".webp", 16383, 16383},
+        {"b.gif", ".gif", 16000, 16000},   {"b.bmp", ".bmp", 11000, 11000, false},
+        {"b.jpg", ".jpg", 60000, 60000},   {"b.png", ".png", 60000, 60000},
+        {"b.tif", ".tif", 60000, 60000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder in, out;
+        if (std::string(c.format) == ".png") {
+            writePngBomb(in.file(c.name), c.width, c.height);
+        } else {
+            writeText(in.file(c.name), bombBytes(c.format, c.width, c.height));
+        }
+        if (c.headerReads) {
+            const VImage header = VImage::new_from_file(in.file(c.name).c_str());
+            ASSERT_EQ((Size{header.width(), header.height()}), (Size{int(c.width), int(c.height)}));
+        }
+        const long before = peakMemoryKb();
+        EXPECT_THROW(ConvertPhonePicture(in.file(c.name), 480, 960, outputTo(out)), PhoneConversionError);
+        EXPECT_LT(peakMemoryKb() - before, 64 * 1024);
+        EXPECT_TRUE(filesIn(out.path()).empty());
+    }
+}
+
+TEST(MemoryBudget, PicturesWaitForEachOtherAndOneAboveTheWholeBudgetIsRefused) {
+    MemoryBudget budget(1000);
+    EXPECT_FALSE(budget.take(1001));
+    ASSERT_TRUE(budget.take(600));
+    std::atomic<bool> given{false}, taken{false};
+    std::thread second([&] {
+        EXPECT_TRUE(budget.take(600));
+        EXPECT_TRUE(given.load()); // only once the first picture gave its share back
+        taken = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(taken.load());
+    EXPECT_TRUE(budget.take(400)); // what is left still serves a smaller picture
+    given = true;
+    budget.give(1000);
+    second.join();
+    EXPECT_TRUE(taken.load());
 }
 
 TEST(ConvertPhonePicture, SizesThatGiveNoCanvasFailBeforeWriting) {

@@ -8,23 +8,6 @@ namespace vorla::test {
 
 using vips::VImage;
 
-TempFolder::TempFolder() {
-    static std::atomic<int> counter{0};
-    m_path = std::filesystem::temp_directory_path() /
-             ("vorla-convert-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(m_path);
-    std::filesystem::create_directories(m_path);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(m_path, error);
-}
-
-std::string TempFolder::file(const std::string& name) const {
-    return (m_path / name).string();
-}
-
 VImage gradient(int width, int height) {
     VImage xy = VImage::xyz(width, height);
     VImage red = xy[0] * (255.0 / std::max(1, width - 1));

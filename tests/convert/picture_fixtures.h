@@ -1,26 +1,13 @@
 #pragma once
 
+#include "temp_folder.h"
+
 #include <vips/vips8>
 
 #include <filesystem>
 #include <string>
 
 namespace vorla::test {
-
-// A fresh, empty folder under the system's temporary folder, removed again with the object.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-    // UTF-8 path of a name inside the folder.
-    std::string file(const std::string& name) const;
-
-private:
-    std::filesystem::path m_path;
-};
 
 // Opaque RGB picture: red runs left to right, green top to bottom, blue constant.
 vips::VImage gradient(int width, int height);

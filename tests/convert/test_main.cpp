@@ -9,6 +9,7 @@ class ImagingEnvironment : public ::testing::Environment {
 public:
     explicit ImagingEnvironment(const char* programPath) : m_programPath(programPath) {}
     void SetUp() override { ASSERT_TRUE(vorla::initImaging(m_programPath)); }
+    void TearDown() override { vorla::shutdownImaging(); }
 
 private:
     const char* m_programPath;

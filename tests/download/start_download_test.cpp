@@ -17,8 +17,12 @@ struct StartRig {
     FakeStartPort window;
     std::shared_ptr<FakeDownloadPort> port = std::make_shared<FakeDownloadPort>(list);
 
-    DownloadStartResult start(const std::string& saveFolder) {
-        return StartDownload(saveFolder, list, window, port, server.factory());
+    // The button's checks, then the job on this thread as the window runs it on one of its own.
+    bool start(const std::string& saveFolder) {
+        std::optional<DownloadRequest> request = StartDownload(saveFolder, list, window);
+        if (request)
+            DownloadPictures(*request, *port, server.factory());
+        return request.has_value();
     }
 };
 
@@ -30,7 +34,7 @@ TEST(StartDownload, MissingSaveFolderShowsTheMessageAndDoesNothingElse) {
         writeFile(s.temp.path() / "file.txt", "x");
         s.list.append(PictureKind::MainPicture, "https://img.alicdn.com/a.jpg");
         const std::string saveFolder = *name ? (s.temp.path() / name).string() : "";
-        EXPECT_EQ(s.start(saveFolder), DownloadStartResult::SaveFolderMissing) << name;
+        EXPECT_FALSE(s.start(saveFolder)) << name;
         EXPECT_EQ(s.window.events, std::vector<std::string>{"message:下载保存文件夹不存在，请按F1重新设置文件夹！"});
         EXPECT_EQ(entryNames(s.temp.path()), std::set<std::string>{"file.txt"});
         EXPECT_TRUE(s.port->eventsSnapshot().empty());
@@ -41,7 +45,7 @@ TEST(StartDownload, EmptyListShowsTheStatusTextAndTouchesNoFolder) {
     StartRig s;
     fs::create_directory(s.temp.path() / "DPicture");
     writeFile(s.temp.path() / "DPicture" / "01.jpg", "old");
-    EXPECT_EQ(s.start(s.temp.str()), DownloadStartResult::ListEmpty);
+    EXPECT_FALSE(s.start(s.temp.str()));
     EXPECT_EQ(s.window.events, std::vector<std::string>{"status:图片地址列表为空"});
     EXPECT_EQ(entryNames(s.temp.path() / "DPicture"), std::set<std::string>{"01.jpg"});
 }
@@ -57,7 +61,7 @@ TEST(StartDownload, EmptiesTheOldFolderResetsStatusesAndRunsTheJob) {
     s.list.setStatus(s.list.rows()[0].id, "×");
     s.server.replies["https://img.alicdn.com/a.jpg"] = {"new", std::nullopt};
 
-    ASSERT_EQ(s.start(s.temp.str() + "/"), DownloadStartResult::Started);
+    ASSERT_TRUE(s.start(s.temp.str() + "/"));
     EXPECT_EQ(s.window.events, std::vector<std::string>{"disable"});
     ASSERT_TRUE(s.port->waitFor("enable"));
 
@@ -79,7 +83,7 @@ TEST(StartDownload, CreatesAMissingDownloadFolderAndSetsEveryStatusBack) {
         // Every status was set back before the first request.
         EXPECT_EQ(s.list.rows()[1].status, "-");
     };
-    ASSERT_EQ(s.start(s.temp.str()), DownloadStartResult::Started);
+    ASSERT_TRUE(s.start(s.temp.str()));
     ASSERT_TRUE(s.port->waitFor("open:" + (s.temp.path() / "DPicture").string()));
     EXPECT_TRUE(fs::is_directory(s.temp.path() / "DPicture"));
     EXPECT_EQ(entryNames(s.temp.path() / "DPicture"), (std::set<std::string>{"1-主图.jpg", "2-主图.jpg"}));
@@ -101,7 +105,7 @@ TEST(StartDownload, ALinkedDownloadFolderIsEmptiedAndWrittenThrough) {
     s.server.replies["https://img.alicdn.com/a.jpg"] = {"new a", std::nullopt};
     s.server.replies["https://img.alicdn.com/b.jpg"] = {"new b", std::nullopt};
 
-    ASSERT_EQ(s.start(s.temp.str()), DownloadStartResult::Started);
+    ASSERT_TRUE(s.start(s.temp.str()));
     ASSERT_TRUE(s.port->waitFor("open:" + fs::canonical(target).string()));
     EXPECT_EQ(entryNames(target), (std::set<std::string>{"1-主图.jpg", "2-颜色图.jpg", "link"}));
     EXPECT_EQ(readFile(target / "1-主图.jpg"), "new a");

@@ -11,18 +11,13 @@ using namespace vorla::test;
 
 namespace {
 
-const std::filesystem::path kSitesDir = std::filesystem::path(VORLA_FIXTURES_DIR) / "sites";
-
 class SiteExtraction : public testing::TestWithParam<std::string> {};
 
 TEST_P(SiteExtraction, ListsExactlyTheExpectedRowsAndCountsThem) {
     ExpectFixtureExtraction(kSitesDir / GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sites, SiteExtraction,
-                         testing::Values("aliexpress", "tmall", "taobao", "1688", "dhgate", "jd", "meilishuo", "suning",
-                                         "gome", "vancl", "eelly", "dangdang", "alibaba", "ebay", "mogujie", "yhd",
-                                         "opple"),
+INSTANTIATE_TEST_SUITE_P(Sites, SiteExtraction, testing::ValuesIn(kSiteFixtureNames),
                          [](const testing::TestParamInfo<std::string>& info) { return "site_" + info.param; });
 
 } // namespace

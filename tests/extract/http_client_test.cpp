@@ -95,7 +95,7 @@ TEST(HttpClient, SendsEachProfilesRequestExactly) {
         server.clearRequests();
         HttpClient client(c.make(), server.transport({"item.taobao.com"}), &jar);
         std::string body;
-        ASSERT_FALSE(client.get("https://item.taobao.com/item.htm?id=42&ns=1", body));
+        ASSERT_TRUE(client.get("https://item.taobao.com/item.htm?id=42&ns=1", body));
         EXPECT_EQ(body, "page");
 
         const std::vector<RecordedRequest> seen = server.requests();
@@ -130,8 +130,8 @@ TEST(HttpClient, OneClientKeepsItsUserAgentAndItsConnection) {
     HttpClient client(PageRequestProfile(), server.transport());
     HttpClient other(PageRequestProfile(), server.transport());
     std::string body;
-    ASSERT_FALSE(client.get(server.url("/a"), body));
-    ASSERT_FALSE(client.get(server.url("/b"), body));
+    ASSERT_TRUE(client.get(server.url("/a"), body));
+    ASSERT_TRUE(client.get(server.url("/b"), body));
     EXPECT_EQ(body, "B");
     const auto seen = server.requests();
     ASSERT_EQ(seen.size(), 2u);
@@ -146,10 +146,10 @@ TEST(HttpClient, DroppedConnectionIsReplacedByANewOne) {
     server.serveBytes("/desc", "desc");
     HttpClient client(PageRequestProfile(), server.transport());
     std::string body;
-    ASSERT_FALSE(client.get(server.url("/page"), body));
+    ASSERT_TRUE(client.get(server.url("/page"), body));
     client.dropConnection();
-    ASSERT_FALSE(client.get(server.url("/desc"), body));
-    ASSERT_FALSE(client.get(server.url("/desc"), body));
+    ASSERT_TRUE(client.get(server.url("/desc"), body));
+    ASSERT_TRUE(client.get(server.url("/desc"), body));
     const auto seen = server.requests();
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].connection, 1);
@@ -164,10 +164,10 @@ TEST(HttpClient, KeepsHttp11AfterAnHttp10Reply) {
     server.on("/next", FaultServer::ok("next"));
     HttpClient client(PageRequestProfile(), server.transport({"item.jd.com"}));
     std::string body;
-    ASSERT_FALSE(client.get("http://item.jd.com/old", body));
+    ASSERT_TRUE(client.get("http://item.jd.com/old", body));
     EXPECT_EQ(body, "old");
-    ASSERT_FALSE(client.get("http://item.jd.com/next", body));
-    ASSERT_FALSE(client.get("http://item.jd.com/moved", body)); // an HTTP/1.0 redirect, followed
+    ASSERT_TRUE(client.get("http://item.jd.com/next", body));
+    ASSERT_TRUE(client.get("http://item.jd.com/moved", body)); // an HTTP/1.0 redirect, followed
     EXPECT_EQ(body, "next");
     const auto seen = server.requests();
     ASSERT_EQ(seen.size(), 4u);
@@ -186,9 +186,9 @@ TEST(HttpClient, KeepsHttp11AfterAnHttp10KeepAliveReply) {
     server.on("/next", FaultServer::keptOpen(FaultServer::reply("HTTP/1.1 200 OK", "next", {})));
     HttpClient client(PageRequestProfile(), server.transport({"item.jd.com"}));
     std::string body;
-    ASSERT_FALSE(client.get("http://item.jd.com/old", body));
-    ASSERT_FALSE(client.get("http://item.jd.com/next", body));
-    ASSERT_FALSE(client.get("http://item.jd.com/moved", body)); // the hop after an HTTP/1.0 redirect
+    ASSERT_TRUE(client.get("http://item.jd.com/old", body));
+    ASSERT_TRUE(client.get("http://item.jd.com/next", body));
+    ASSERT_TRUE(client.get("http://item.jd.com/moved", body)); // the hop after an HTTP/1.0 redirect
     EXPECT_EQ(body, "next");
     const auto seen = server.requests();
     ASSERT_EQ(seen.size(), 4u);
@@ -205,11 +205,11 @@ TEST(HttpClient, SixteenthRedirectIsAnHttpErrorWithItsBody) {
     server.on("/loop", FaultServer::reply("HTTP/1.1 302 Found", "<p>还在跳转</p>", {"Location: /loop"}));
     HttpClient client(PageRequestProfile(), server.transport());
     std::string body;
-    const auto failure = client.get(server.url("/loop"), body);
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->kind, HttpFailure::Kind::Http);
-    EXPECT_EQ(failure->status, 302);
-    EXPECT_EQ(failure->message, "<p>还在跳转</p>");
+    const auto got = client.get(server.url("/loop"), body);
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error().kind, HttpFailure::Kind::Http);
+    EXPECT_EQ(got.error().status, 302);
+    EXPECT_EQ(got.error().message, "<p>还在跳转</p>");
     EXPECT_EQ(server.requests().size(), 16u);
 }
 
@@ -235,20 +235,20 @@ TEST(HttpClient, FollowsUpToFifteenRedirectsForPagesAndUsageAndNoneForPictures) 
         SCOPED_TRACE(c.name);
         HttpClient client(c.profile, server.transport());
         std::string body;
-        const auto failure = client.get(server.url(c.path), body);
-        ASSERT_EQ(failure.has_value(), c.failure.has_value()) << (failure ? failure->message : body);
-        if (failure) {
-            EXPECT_EQ(failure->kind, *c.failure);
-            EXPECT_FALSE(failure->message.empty());
+        const HttpResult got = client.get(server.url(c.path), body);
+        ASSERT_EQ(!got, c.failure.has_value()) << (got ? body : got.error().message);
+        if (!got) {
+            EXPECT_EQ(got.error().kind, *c.failure);
+            EXPECT_FALSE(got.error().message.empty());
         } else {
             EXPECT_EQ(body, "arrived"); // the redirect replies' own bodies are not part of it
         }
     }
     HttpClient picture(PictureRequestProfile(), server.transport());
     std::string body;
-    const auto failure = picture.get(server.url("/r15/15"), body);
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->status, 302);
+    const HttpResult got = picture.get(server.url("/r15/15"), body);
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error().status, 302);
     EXPECT_EQ(server.requestsFor("/final").size(), 2u); // only the two complete chains got there
 }
 
@@ -277,11 +277,11 @@ TEST(HttpClient, HttpErrorHoldsTheErrorReplysBody) {
     server.serveStatus("/gone", 404, "<html>\r\n没有这个页面\r\n</html>", "text/html; charset=utf-8");
     HttpClient client(PageRequestProfile(), server.transport());
     std::string body;
-    const auto failure = client.get(server.url("/gone"), body);
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->kind, HttpFailure::Kind::Http);
-    EXPECT_EQ(failure->status, 404);
-    EXPECT_EQ(failure->message, "<html>\r\n没有这个页面\r\n</html>");
+    const HttpResult got = client.get(server.url("/gone"), body);
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error().kind, HttpFailure::Kind::Http);
+    EXPECT_EQ(got.error().status, 404);
+    EXPECT_EQ(got.error().message, "<html>\r\n没有这个页面\r\n</html>");
 }
 
 TEST(HttpClient, TransportFailuresCarryAMessage) {
@@ -314,15 +314,15 @@ TEST(HttpClient, TransportFailuresCarryAMessage) {
         SCOPED_TRACE(c.name);
         HttpClient client(PageRequestProfile(), c.transport);
         std::string body;
-        const auto failure = client.get(c.address, body);
-        ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->kind, HttpFailure::Kind::Transport);
-        EXPECT_FALSE(failure->message.empty());
+        const HttpResult got = client.get(c.address, body);
+        ASSERT_FALSE(got);
+        EXPECT_EQ(got.error().kind, HttpFailure::Kind::Transport);
+        EXPECT_FALSE(got.error().message.empty());
     }
     // The same server with its authority trusted works: the failures above are the checks, not the set-up.
     HttpClient trusted(PageRequestProfile(), shops.transport({"item.taobao.com"}));
     std::string body;
-    EXPECT_FALSE(trusted.get("https://item.taobao.com/item.htm", body));
+    EXPECT_TRUE(trusted.get("https://item.taobao.com/item.htm", body));
 }
 
 // The read time-out is the longest silence, not a limit on the whole transfer.
@@ -333,14 +333,14 @@ TEST(HttpClient, ReadTimeoutLimitsSilenceNotTheWholeTransfer) {
     server.on("/stall", FaultServer::stallAfter(body, 5));
     HttpClient client(quickProfile(1500ms), server.transport());
     std::string received;
-    const auto trickled = client.get(server.url("/trickle"), received);
-    EXPECT_FALSE(trickled) << trickled->message;
+    const HttpResult trickled = client.get(server.url("/trickle"), received);
+    EXPECT_TRUE(trickled) << trickled.error().message;
     EXPECT_EQ(received, body);
 
-    const auto stalled = client.get(server.url("/stall"), received);
-    ASSERT_TRUE(stalled);
-    EXPECT_EQ(stalled->kind, HttpFailure::Kind::Transport);
-    EXPECT_NE(stalled->message.find("1500"), std::string::npos) << stalled->message;
+    const HttpResult stalled = client.get(server.url("/stall"), received);
+    ASSERT_FALSE(stalled);
+    EXPECT_EQ(stalled.error().kind, HttpFailure::Kind::Transport);
+    EXPECT_NE(stalled.error().message.find("1500"), std::string::npos) << stalled.error().message;
 }
 
 // Header bytes end a silence too: a head that arrives a byte at a time, never silent for as long as the time-out
@@ -350,8 +350,8 @@ TEST(HttpClient, ReadTimeoutCountsHeaderBytes) {
     server.on("/drip", FaultServer::dripHead(FaultServer::http10("whole"), 60ms));
     HttpClient client(quickProfile(1000ms), server.transport());
     std::string received;
-    const auto failure = client.get(server.url("/drip"), received);
-    EXPECT_FALSE(failure) << failure->message;
+    const auto got = client.get(server.url("/drip"), received);
+    EXPECT_TRUE(got) << (got ? "" : got.error().message);
     EXPECT_EQ(received, "whole");
 }
 
@@ -362,13 +362,13 @@ TEST(HttpClient, PageClientsShareTheJarOthersKeepTheirOwn) {
     CookieJar jar;
     auto cookieSent = [&](HttpClient& client) {
         std::string body;
-        EXPECT_FALSE(client.get(server.url("/show"), body));
+        EXPECT_TRUE(client.get(server.url("/show"), body));
         return server.requests().back().header("Cookie");
     };
     std::string body;
     {
         HttpClient first(PageRequestProfile(), server.transport(), &jar);
-        ASSERT_FALSE(first.get(server.url("/set"), body));
+        ASSERT_TRUE(first.get(server.url("/set"), body));
         EXPECT_EQ(cookieSent(first), "session=abc");
     }
     HttpClient later(PageRequestProfile(), server.transport(), &jar);
@@ -376,7 +376,7 @@ TEST(HttpClient, PageClientsShareTheJarOthersKeepTheirOwn) {
 
     HttpClient picture(PictureRequestProfile(), server.transport(), &jar);
     EXPECT_EQ(cookieSent(picture), ""); // never sees the shared jar
-    ASSERT_FALSE(picture.get(server.url("/set"), body));
+    ASSERT_TRUE(picture.get(server.url("/set"), body));
     EXPECT_EQ(cookieSent(picture), "session=abc"); // its own jar, for its own life
     HttpClient usage(UsageRequestProfile(), server.transport(), &jar);
     EXPECT_EQ(cookieSent(usage), "");
@@ -389,8 +389,8 @@ TEST(CookieJar, OutlivedByAClientThatUsesIt) {
     HttpClient client(PageRequestProfile(), server.transport(), jar.get());
     jar.reset(); // the window is gone while a job still runs
     std::string body;
-    EXPECT_FALSE(client.get(server.url("/set"), body));
-    EXPECT_FALSE(client.get(server.url("/set"), body));
+    EXPECT_TRUE(client.get(server.url("/set"), body));
+    EXPECT_TRUE(client.get(server.url("/set"), body));
     EXPECT_EQ(server.requests().back().header("Cookie"), "a=1");
 }
 
@@ -409,7 +409,7 @@ TEST(CookieJar, TakesCookiesFromClientsOnSeveralThreadsAtOnce) {
             HttpClient client(PageRequestProfile(), server.transport(), &jar);
             std::string body;
             for (int i = 0; i < 20; ++i) {
-                failures += client.get(server.url("/t" + std::to_string(t)), body) ? 1 : 0;
+                failures += client.get(server.url("/t" + std::to_string(t)), body) ? 0 : 1;
             }
         });
     }
@@ -419,7 +419,7 @@ TEST(CookieJar, TakesCookiesFromClientsOnSeveralThreadsAtOnce) {
     EXPECT_EQ(failures, 0);
     HttpClient reader(PageRequestProfile(), server.transport(), &jar);
     std::string body;
-    ASSERT_FALSE(reader.get(server.url("/show"), body));
+    ASSERT_TRUE(reader.get(server.url("/show"), body));
     const std::string cookies = server.requests().back().header("Cookie");
     for (int t = 0; t < 4; ++t) {
         EXPECT_NE(cookies.find("t" + std::to_string(t) + "=1"), std::string::npos) << cookies;
@@ -432,23 +432,23 @@ TEST(HttpClient, PageGivesUpOnSilenceThatAPictureSurvives) {
     FaultServer server;
     const std::string body(2000, 'p');
     server.on("/pause", FaultServer::pauseAfter(body, 500, 12s));
-    std::optional<HttpFailure> pageFailure;
-    std::optional<HttpFailure> pictureFailure;
+    HttpResult pageGot;
+    HttpResult pictureGot;
     std::string pictureBody;
     std::thread page([&] {
         HttpClient client(PageRequestProfile(), server.transport());
         std::string received;
-        pageFailure = client.get(server.url("/pause"), received);
+        pageGot = client.get(server.url("/pause"), received);
     });
     std::thread picture([&] {
         HttpClient client(PictureRequestProfile(), server.transport());
-        pictureFailure = client.get(server.url("/pause"), pictureBody);
+        pictureGot = client.get(server.url("/pause"), pictureBody);
     });
     page.join();
     picture.join();
-    ASSERT_TRUE(pageFailure);
-    EXPECT_EQ(pageFailure->kind, HttpFailure::Kind::Transport);
-    EXPECT_FALSE(pictureFailure) << pictureFailure->message;
+    ASSERT_FALSE(pageGot);
+    EXPECT_EQ(pageGot.error().kind, HttpFailure::Kind::Transport);
+    EXPECT_TRUE(pictureGot) << pictureGot.error().message;
     EXPECT_EQ(pictureBody, body);
 }
 
@@ -459,7 +459,7 @@ TEST(TestSupport, ServesGbkBytesUnchanged) {
     server.serveBytes("/gbk", gbk, "text/html; charset=gbk");
     HttpClient client(PageRequestProfile(), server.transport());
     std::string body;
-    ASSERT_FALSE(client.get(server.url("/gbk"), body));
+    ASSERT_TRUE(client.get(server.url("/gbk"), body));
     EXPECT_EQ(body, gbk);
 }
 
@@ -478,8 +478,8 @@ TEST_F(LocalServersTest, RealAddressesReachTheRightServer) {
     };
     for (const auto& [address, expected] : cases) {
         std::string body;
-        const auto failure = client.get(address, body);
-        EXPECT_FALSE(failure) << address << ": " << failure->message;
+        const HttpResult got = client.get(address, body);
+        EXPECT_TRUE(got) << address << ": " << got.error().message;
         EXPECT_EQ(body, expected) << address;
     }
 }
@@ -491,7 +491,7 @@ TEST(TestSupport, ServesManyKeptAliveClientsAtOnce) {
     for (int i = 0; i < 20; ++i) {
         clients.push_back(std::make_unique<HttpClient>(PictureRequestProfile(), server.transport()));
         std::string body;
-        ASSERT_FALSE(clients.back()->get(server.url("/x"), body)) << i;
+        ASSERT_TRUE(clients.back()->get(server.url("/x"), body)) << i;
     }
     EXPECT_EQ(server.connectionCount(), 20);
 }

@@ -5,13 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 using namespace vorla;
 using namespace vorla::test;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -20,14 +17,6 @@ public:
     void showMessage(const std::string& text) override { shown.push_back(text); }
     std::vector<std::string> shown;
 };
-
-// Waits (bounded) until the server has received this many requests.
-template <typename Server> bool waitForRequests(const Server& server, std::size_t count) {
-    for (int i = 0; i < 400 && server.requests().size() < count; ++i) {
-        std::this_thread::sleep_for(25ms);
-    }
-    return server.requests().size() >= count;
-}
 
 } // namespace
 
@@ -53,11 +42,11 @@ TEST(CheckFiles, PassesWithTheLibcurlOfThisBuild) {
     EXPECT_TRUE(port.shown.empty());
 }
 
-TEST(SendUsageRequest, SendsOneUsageProfileGetAndReturnsAtOnce) {
+TEST(SendUsageRequest, SendsOneUsageProfileGetOnTheCallingThread) {
     FaultServer server;
-    server.on("/usage", FaultServer::stallAfter("never complete", 3)); // the caller must not wait for it
+    server.on("/usage", FaultServer::ok("counted"));
     ASSERT_TRUE(SendUsageRequest(server.transport({"share.example.com"}), "http://share.example.com/usage?u=1"));
-    ASSERT_TRUE(waitForRequests(server, 1));
+    ASSERT_EQ(server.requests().size(), 1u) << "the request is over when the call returns";
     const RecordedRequest request = server.requests()[0];
     EXPECT_EQ(request.target, "/usage?u=1");
     EXPECT_EQ(request.header("Host"), "share.example.com");
@@ -75,6 +64,5 @@ TEST(SendUsageRequest, EmptyAddressSendsNothingAndFailuresStaySilent) {
     EXPECT_TRUE(SendUsageRequest({}, "http://127.0.0.1:" + std::to_string(closedPort) + "/usage"));
     server.serveStatus("/usage", 500, "broken");
     EXPECT_TRUE(SendUsageRequest(server.transport(), server.url("/usage")));
-    EXPECT_TRUE(waitForRequests(server, 1));
     EXPECT_EQ(server.requests().size(), 1u);
 }

@@ -1,13 +1,95 @@
 #pragma once
 
+// The product pages of tests/fixtures/sites: one folder per site, described by its expected.txt (format in
+// tests/fixtures/sites/README.md).
+#include "picture_list.h"
+#include "site_code.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace vorla::test {
 
-// Runs one whole extraction of a fixture folder (a product page, its description document and expected.txt, in
-// the format of tests/fixtures/sites/README.md) against the local test servers under the sites' real host
-// names, and checks that it lists exactly the expected rows, numbers them, ends with the expected status text,
-// and requests exactly the page and the document.
+inline const std::filesystem::path kSitesDir = std::filesystem::path(VORLA_FIXTURES_DIR) / "sites";
+
+inline const std::vector<std::string> kSiteFixtureNames = {
+    "aliexpress", "tmall", "taobao",   "1688",    "dhgate", "jd",      "meilishuo", "suning", "gome",
+    "vancl",      "eelly", "dangdang", "alibaba", "ebay",   "mogujie", "yhd",       "opple"};
+
+// What expected.txt says about one site (format in tests/fixtures/sites/README.md).
+struct SiteFixture {
+    SiteCode site = kSiteUnknown;
+    std::string address;
+    bool background = false;
+    std::string pageFile;
+    std::string documentAddress;
+    std::string documentFile;
+    std::vector<std::string> rows; // "<kind> <address>"
+    std::string status;
+};
+
+// One expected.txt file, wherever it lies.
+inline SiteFixture LoadSiteFixture(const std::filesystem::path& expectedFile) {
+    std::ifstream in(expectedFile);
+    EXPECT_TRUE(in) << expectedFile;
+    SiteFixture fixture;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::size_t blank = line.find(' ');
+        std::string key = line.substr(0, blank);
+        std::string value = blank == std::string::npos ? "" : line.substr(blank + 1);
+        if (key == "site") {
+            fixture.site = std::stoi(value);
+        } else if (key == "address") {
+            fixture.address = value;
+        } else if (key == "background") {
+            fixture.background = value == "on";
+        } else if (key == "page") {
+            fixture.pageFile = value;
+        } else if (key == "document") {
+            fixture.documentAddress = value.substr(0, value.rfind(' '));
+            fixture.documentFile = value.substr(value.rfind(' ') + 1);
+        } else if (key == "status") {
+            fixture.status = value;
+        } else {
+            static const std::vector<std::string> kinds = {"description", "main", "colour", "video"};
+            auto kind = std::find(kinds.begin(), kinds.end(), key);
+            EXPECT_NE(kind, kinds.end()) << expectedFile << ": " << line;
+            fixture.rows.push_back(std::to_string(kind - kinds.begin()) + " " + value);
+        }
+    }
+    return fixture;
+}
+
+// The expected.txt of a fixture folder.
+inline SiteFixture loadFixture(const std::filesystem::path& dir) {
+    return LoadSiteFixture(dir / "expected.txt");
+}
+
+// One site's fixture under tests/fixtures/sites.
+inline SiteFixture loadFixture(const std::string& name) {
+    return loadFixture(kSitesDir / name);
+}
+
+// The bytes of one file of a site's folder.
+inline std::string readSiteFile(const std::string& name, const std::string& file) {
+    std::ifstream in(kSitesDir / name / file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The rows of a list as an expected.txt gives them: "<kind> <address>".
+std::vector<std::string> RowsOf(const PictureList& list);
+
+// Runs one whole extraction of a fixture folder (a product page, its description document and expected.txt)
+// against the local test servers under the sites' real host names, and checks that it lists exactly the expected
+// rows, numbers them, ends with the expected status text, and requests exactly the page and the document.
 void ExpectFixtureExtraction(const std::filesystem::path& folder);
 
 } // namespace vorla::test

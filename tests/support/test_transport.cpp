@@ -1,10 +1,5 @@
 #include "test_transport.h"
 
-#include <curl/curl.h>
-
-#include <mutex>
-#include <stdexcept>
-
 namespace vorla::test {
 
 std::string testCaFile() {
@@ -33,15 +28,6 @@ TransportTemplate mergeTransports(std::initializer_list<TransportTemplate> trans
         }
     }
     return merged;
-}
-
-void initialiseCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-            throw std::runtime_error("curl_global_init failed");
-        }
-    });
 }
 
 } // namespace vorla::test

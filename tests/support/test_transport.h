@@ -19,8 +19,4 @@ TransportTemplate localTransport(int requestPort, int localPort, const std::vect
 // The host overrides of several transports in one (the first match wins, so list the narrower ones first).
 TransportTemplate mergeTransports(std::initializer_list<TransportTemplate> transports);
 
-// Calls curl_global_init once for the process. The test environment of this library does it before any test;
-// programs without GoogleTest (benchmarks) call it themselves.
-void initialiseCurlOnce();
-
 } // namespace vorla::test

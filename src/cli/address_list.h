@@ -1,0 +1,13 @@
+#pragma once
+
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace vorla {
+
+// The addresses of a list file, one a line: each line trimmed of blanks and control characters, blank lines and
+// lines starting with "#" passed over, a UTF-8 byte-order mark at the start ignored.
+std::vector<std::string> ReadAddressList(std::istream& in);
+
+} // namespace vorla

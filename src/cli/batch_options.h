@@ -1,0 +1,31 @@
+#pragma once
+
+#include "phone_job_settings.h"
+#include "product_name.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace vorla {
+
+// Everything a `list` or `get` batch works from, fixed when it starts: the command line's options first, then
+// the window's settings file where a value applies, then the window's defaults.
+struct BatchOptions {
+    std::string outputFolder = ".";
+    std::string namePattern = kDefaultNamePattern;
+    bool mainAndColour = true; // the window's "MainPictuer"
+    bool background = false;   // the window's "Background"
+    bool dedupe = false;
+    bool retryFailed = false;
+    bool stopWhenBlocked = false;
+    std::chrono::milliseconds delay{1000};
+    std::chrono::milliseconds blockedDelay{60000};
+    std::chrono::milliseconds retryWait{1000};
+    int maxTries = 3;
+    // Converts each product folder into phone pictures after its download, in the folder itself; the folders in
+    // the settings are filled per product.
+    std::optional<PhoneJobSettings> phone;
+};
+
+} // namespace vorla

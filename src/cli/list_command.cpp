@@ -1,0 +1,79 @@
+#include "list_command.h"
+
+#include "batch_addresses.h"
+#include "command_line_transport.h"
+#include "json_progress.h"
+#include "manifest.h"
+#include "product_extraction.h"
+#include "product_name.h"
+#include "site_scheduler.h"
+
+namespace vorla {
+
+namespace {
+
+const char* outcomeName(ProductExtraction::Outcome outcome) {
+    switch (outcome) {
+    case ProductExtraction::Outcome::Listed:
+        return "listed";
+    case ProductExtraction::Outcome::Refused:
+        return "blocked";
+    case ProductExtraction::Outcome::Failed:
+        break;
+    }
+    return "failed";
+}
+
+void printTable(std::FILE* out, const std::string& address, const ProductExtraction& extraction) {
+    std::fprintf(out, "%s\n", address.c_str());
+    if (extraction.outcome != ProductExtraction::Outcome::Listed) {
+        std::fprintf(out, "  %s: %s\n", outcomeName(extraction.outcome), extraction.text.c_str());
+        return;
+    }
+    for (const PictureRow& row : extraction.list.rows())
+        std::fprintf(out, "%4s  %-11s  %s\n", row.caption.c_str(), KindName(row.kind).c_str(), row.address.c_str());
+    std::fflush(out);
+}
+
+void printJson(std::FILE* out, const std::string& address, const ProductExtraction& extraction) {
+    if (extraction.outcome != ProductExtraction::Outcome::Listed) {
+        PrintJsonLine(
+            out, {{"product", address}, {"outcome", outcomeName(extraction.outcome)}, {"reason", extraction.text}});
+        return;
+    }
+    for (const PictureRow& row : extraction.list.rows()) {
+        PrintJsonLine(out, {{"product", address},
+                            {"number", std::stoi(row.caption)},
+                            {"kind", KindName(row.kind)},
+                            {"address", row.address}});
+    }
+}
+
+} // namespace
+
+int RunListCommand(const std::vector<std::string>& addresses, const BatchOptions& options, bool json, std::FILE* out) {
+    const std::vector<BatchAddress> batch = CheckBatchAddresses(addresses);
+    const TransportTemplate transport = CommandLineTransport();
+    CookieJar cookieJar;
+    SiteScheduler scheduler(SitesOf(batch), options.delay, options.blockedDelay);
+    std::size_t listed = 0;
+    while (auto index = scheduler.next([](SiteCode, double) {})) {
+        const BatchAddress& entry = batch[*index];
+        ProductExtraction extraction;
+        if (entry.site >= kFirstSite) {
+            extraction = ExtractProduct(entry.address, entry.site, options.mainAndColour, options.background, transport,
+                                        cookieJar);
+        } else {
+            extraction.text = "not the address of a product page on a supported site";
+        }
+        const bool refused = extraction.outcome == ProductExtraction::Outcome::Refused;
+        scheduler.finished(*index, refused);
+        listed += extraction.outcome == ProductExtraction::Outcome::Listed ? 1 : 0;
+        json ? printJson(out, entry.address, extraction) : printTable(out, entry.address, extraction);
+        if (refused && options.stopWhenBlocked)
+            break;
+    }
+    return listed == batch.size() ? 0 : 1;
+}
+
+} // namespace vorla

@@ -1,0 +1,52 @@
+#include "stop_request.h"
+
+#include <atomic>
+#include <csignal>
+#include <thread>
+
+namespace vorla {
+
+namespace {
+
+std::atomic<bool> g_stopRequested{false};
+
+extern "C" void onStopSignal(int) {
+    g_stopRequested.store(true);
+}
+
+} // namespace
+
+void StopRequest::install() {
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_RESTART; // the second signal takes the default action
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool StopRequest::requested() {
+    return g_stopRequested.load();
+}
+
+bool StopRequest::sleepFor(std::chrono::milliseconds duration) {
+    constexpr std::chrono::milliseconds kSlice{50};
+    const auto end = std::chrono::steady_clock::now() + duration;
+    while (!requested()) {
+        const auto left = end - std::chrono::steady_clock::now();
+        if (left <= std::chrono::milliseconds::zero())
+            return true;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, kSlice));
+    }
+    return false;
+}
+
+void StopRequest::request() {
+    g_stopRequested.store(true);
+}
+
+void StopRequest::reset() {
+    g_stopRequested.store(false);
+}
+
+} // namespace vorla

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <chrono>
+
+namespace vorla {
+
+// Ctrl+C (SIGINT) and SIGTERM as a request to stop: the first one sets a flag that the batch reads between
+// pictures, so the picture in hand ends whole and the manifest is written; a second one ends the process at once
+// (the default action), which still leaves whole files and a truthful manifest behind.
+class StopRequest {
+public:
+    static void install();
+    static bool requested();
+    // Sleeps for the duration, or less when a stop is requested meanwhile. Returns false when it was cut short.
+    static bool sleepFor(std::chrono::milliseconds duration);
+    // For tests in the same process.
+    static void request();
+    static void reset();
+};
+
+} // namespace vorla

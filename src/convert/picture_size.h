@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace vorla {
+
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The pixel size of an encoded picture, read from its header alone (nothing is decoded). Nothing when the imaging
+// library knows no loader for the bytes. The imaging library must have been started (initImaging).
+std::optional<PixelSize> ReadPixelSize(std::string_view bytes);
+
+} // namespace vorla

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "site_code.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorla {
+
+// The description pictures that a page the browser has shown holds in its site's description container
+// (description_containers.h): the first container of the site's rows that holds any, in the order of the page.
+// Within the container, each <img> gives its first address of data-ks-lazyload, data-src, data-lazyload-src,
+// data-lazyload, data-original, original, src2, lazy_src, data-lazy-src and src that is usable, and every
+// background declaration (a style attribute, a <style> element) gives its url(...) addresses; with
+// backgroundAttribute, so does every background="..." attribute. An address is usable when it has a dot (a
+// lazy loader's mark such as "done" has none), resolves
+// against pageAddress (ResolvePageReference) and NormalisePictureAddress keeps it; the result holds the
+// normalised addresses, duplicates included. Empty when the page holds no such container or no usable picture
+// in it. pageText is UTF-8.
+std::vector<std::string> ContainerPictures(std::string_view pageText, SiteCode site, std::string_view pageAddress,
+                                           bool backgroundAttribute);
+
+// The url(...) addresses of the background declarations (background, background-image) in a CSS text: a style
+// attribute's value or a style sheet.
+std::vector<std::string> BackgroundAddresses(std::string_view css);
+
+} // namespace vorla

@@ -1,0 +1,302 @@
+// vorla-cli get, run as a process against the local shops' web: folders, manifests, names by content, resume,
+// Ctrl+C, retries and a list file with bad entries.
+#include "cli_process.h"
+#include "fault_server.h"
+#include "sha256_digest.h"
+#include "shop_web.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+
+using namespace vorla;
+using namespace vorla::test;
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string> kQuick = {"--delay", "0", "--retry-wait", "0.01"};
+
+std::vector<std::string> getArguments(std::vector<std::string> extra, const std::string& output = "out") {
+    std::vector<std::string> arguments = {"get", "-o", output};
+    arguments.insert(arguments.end(), kQuick.begin(), kQuick.end());
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    return arguments;
+}
+
+json manifestOf(const fs::path& folder) {
+    return json::parse(readFile(folder / "manifest.json"));
+}
+
+std::vector<std::string> rowStatuses(const json& manifest) {
+    std::vector<std::string> statuses;
+    for (const json& row : manifest["rows"])
+        statuses.push_back(row["status"].get<std::string>());
+    return statuses;
+}
+
+std::set<std::string> pictureFiles(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "manifest.json")
+            names.insert(name);
+    }
+    return names;
+}
+
+std::size_t requestsFor(LocalWeb& web, const std::string& address) {
+    return web.serverFor(address).requestsFor(pathOf(address)).size();
+}
+
+// A picture route that holds its reply until released, and tells when its request has come. The route keeps the
+// state alive, so a reply still held when the test ends finds it.
+class HeldPicture {
+public:
+    HeldPicture(LocalWeb& web, const std::string& address, std::string bytes) : m_state(std::make_shared<State>()) {
+        web.serverFor(address).handle(pathOf(address), [state = m_state, bytes](const RecordedRequest&) {
+            std::unique_lock lock(state->mutex);
+            state->arrived = true;
+            state->changed.notify_all();
+            state->changed.wait(lock, [&] { return state->released; });
+            return TestServer::Reply{200, bytes, "image/jpeg", {}};
+        });
+    }
+    ~HeldPicture() { release(); }
+    bool waitForRequest() {
+        std::unique_lock lock(m_state->mutex);
+        return m_state->changed.wait_for(lock, std::chrono::seconds(60), [this] { return m_state->arrived; });
+    }
+    void release() {
+        std::lock_guard lock(m_state->mutex);
+        m_state->released = true;
+        m_state->changed.notify_all();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool arrived = false;
+        bool released = false;
+    };
+    std::shared_ptr<State> m_state;
+};
+
+class CliGet : public ::testing::Test {
+protected:
+    LocalWeb web;
+    TempFolder temp;
+    fs::path out() const { return temp.path() / "out"; }
+};
+
+TEST_F(CliGet, WritesAFolderAndAManifestPerProduct) {
+    const ServedSite taobao = serveSite(web, "taobao");
+    const ServedSite jd = serveSite(web, "jd", 40);
+    CliProcess cli(getArguments({"--phone", "16", taobao.address, jd.address}), web.transport(), temp.path());
+    ASSERT_EQ(cli.wait(), 0) << cli.out() << cli.err();
+
+    const fs::path jdFolder = out() / "jd-100012345678";
+    const json manifest = manifestOf(jdFolder);
+    EXPECT_EQ(manifest["address"], jd.address);
+    EXPECT_EQ(manifest["site"], "jd");
+    EXPECT_EQ(manifest["item_id"], "100012345678");
+    EXPECT_EQ(manifest["status"], "complete");
+    ASSERT_EQ(manifest["rows"].size(), jd.rows.size());
+    // Row 3's address ends in ".png" and row 8's too, but both serve JPEG bytes: they are named by their content.
+    EXPECT_EQ(pictureFiles(jdFolder),
+              (std::set<std::string>{"1-主图.jpg", "2-主图.jpg", "3-主图.jpg", "4-主图.jpg", "5.jpg", "6.jpg", "7.jpg",
+                                     "8.jpg", "Phone_1-主图.jpg", "Phone_2-主图.jpg", "Phone_3-主图.jpg",
+                                     "Phone_4-主图.jpg", "Phone_5.jpg", "Phone_6.jpg", "Phone_7.jpg", "Phone_8.jpg"}));
+    const json& third = manifest["rows"][2];
+    EXPECT_EQ(third["number"], 3);
+    EXPECT_EQ(third["kind"], "main");
+    EXPECT_EQ(third["address"], jd.rows[2].address);
+    EXPECT_EQ(third["file"], "3-主图.jpg");
+    EXPECT_EQ(third["status"], "downloaded");
+    const std::string bytes = readFile(jdFolder / "3-主图.jpg");
+    EXPECT_EQ(third["bytes"], bytes.size());
+    EXPECT_EQ(third["sha256"], Sha256Hex(bytes));
+    EXPECT_EQ(third["content_type"], "image/jpeg");
+    EXPECT_EQ(third["width"], 42);
+    EXPECT_EQ(third["height"], 21);
+    EXPECT_EQ(third["tries"], 1);
+
+    const json taobaoManifest = manifestOf(out() / "taobao-601200300400");
+    std::vector<std::string> expected(taobao.rows.size(), "downloaded");
+    expected[6] = "skipped"; // the video row
+    EXPECT_EQ(rowStatuses(taobaoManifest), expected);
+    EXPECT_EQ(taobaoManifest["rows"][6]["kind"], "video");
+    EXPECT_NE(cli.out().find("products: 2 done, 0 blocked, 0 failed"), std::string::npos) << cli.out();
+}
+
+TEST_F(CliGet, IdenticalPicturesAreMarkedAndDedupeRemovesTheLaterCopies) {
+    const ServedSite jd = serveSite(web, "jd");
+    const std::string same = encodedPicture(30, 30, ".png");
+    for (int row : {1, 4, 6})
+        web.serverFor(jd.rows[row].address).serveBytes(pathOf(jd.rows[row].address), same, "image/png");
+
+    CliProcess marked(getArguments({jd.address}, "kept"), web.transport(), temp.path());
+    ASSERT_EQ(marked.wait(), 0) << marked.out();
+    const json kept = manifestOf(temp.path() / "kept" / "jd-100012345678");
+    EXPECT_FALSE(kept["rows"][1].contains("duplicate_of"));
+    EXPECT_EQ(kept["rows"][4]["duplicate_of"], 2);
+    EXPECT_EQ(kept["rows"][6]["duplicate_of"], 2);
+    EXPECT_EQ(kept["rows"][1]["file"], "2-主图.png");
+    EXPECT_TRUE(fs::exists(temp.path() / "kept" / "jd-100012345678" / "5.png"));
+
+    CliProcess deduped(getArguments({"--dedupe", "--name", "{site}.{id}", jd.address}), web.transport(), temp.path());
+    ASSERT_EQ(deduped.wait(), 0) << deduped.out();
+    const json removed = manifestOf(out() / "jd.100012345678");
+    EXPECT_EQ(removed["rows"][4]["status"], "skipped");
+    EXPECT_EQ(removed["rows"][4]["duplicate_of"], 2);
+    EXPECT_FALSE(removed["rows"][4].contains("file"));
+    EXPECT_EQ(pictureFiles(out() / "jd.100012345678"),
+              (std::set<std::string>{"1-主图.jpg", "2-主图.png", "3-主图.jpg", "4-主图.jpg", "6.jpg", "8.jpg"}));
+}
+
+// A run killed in the middle of a product leaves whole files and a manifest that says which; the next run fetches
+// only what is missing, without listing the product again; a third run finds it complete and fetches nothing.
+TEST_F(CliGet, ARunKilledMidProductIsCompletedByTheNextRun) {
+    const ServedSite jd = serveSite(web, "jd");
+    auto held = std::make_unique<HeldPicture>(web, jd.rows[4].address, encodedPicture(50, 20, ".jpg"));
+    CliProcess killed(getArguments({jd.address}), web.transport(), temp.path());
+    ASSERT_TRUE(held->waitForRequest());
+    killed.signal(SIGKILL);
+    EXPECT_EQ(killed.wait(), 128 + SIGKILL);
+    held.reset();
+
+    const fs::path folder = out() / "jd-100012345678";
+    const json cut = manifestOf(folder);
+    EXPECT_EQ(cut["status"], "incomplete");
+    EXPECT_EQ(rowStatuses(cut), (std::vector<std::string>{"downloaded", "downloaded", "downloaded", "downloaded",
+                                                          "pending", "pending", "pending", "pending"}));
+    EXPECT_EQ(pictureFiles(folder), (std::set<std::string>{"1-主图.jpg", "2-主图.jpg", "3-主图.jpg", "4-主图.jpg"}));
+
+    web.serverFor(jd.rows[4].address).serveBytes(pathOf(jd.rows[4].address), encodedPicture(50, 20, ".jpg"));
+    CliProcess resumed(getArguments({jd.address}), web.transport(), temp.path());
+    ASSERT_EQ(resumed.wait(), 0) << resumed.out();
+    const json whole = manifestOf(folder);
+    EXPECT_EQ(whole["status"], "complete");
+    EXPECT_EQ(rowStatuses(whole), std::vector<std::string>(jd.rows.size(), "downloaded"));
+    EXPECT_EQ(requestsFor(web, jd.address), 1u);
+    for (std::size_t row = 0; row < jd.rows.size(); ++row)
+        EXPECT_EQ(requestsFor(web, jd.rows[row].address), row == 4 ? 2u : 1u) << row;
+
+    CliProcess again(getArguments({jd.address}), web.transport(), temp.path());
+    ASSERT_EQ(again.wait(), 0);
+    EXPECT_NE(again.out().find("skipped: already complete"), std::string::npos) << again.out();
+    EXPECT_EQ(requestsFor(web, jd.address), 1u);
+    EXPECT_EQ(requestsFor(web, jd.rows[0].address), 1u);
+}
+
+TEST_F(CliGet, CtrlCEndsThePictureInHandAndLeavesATruthfulManifest) {
+    const ServedSite jd = serveSite(web, "jd");
+    HeldPicture held(web, jd.rows[4].address, encodedPicture(50, 20, ".jpg"));
+    CliProcess cli(getArguments({jd.address}), web.transport(), temp.path());
+    ASSERT_TRUE(held.waitForRequest());
+    cli.signal(SIGINT);
+    held.release();
+    EXPECT_EQ(cli.wait(), 1);
+
+    const fs::path folder = out() / "jd-100012345678";
+    const json manifest = manifestOf(folder);
+    EXPECT_EQ(manifest["status"], "incomplete");
+    EXPECT_EQ(rowStatuses(manifest), (std::vector<std::string>{"downloaded", "downloaded", "downloaded", "downloaded",
+                                                               "downloaded", "pending", "pending", "pending"}));
+    EXPECT_EQ(manifest["rows"][4]["width"], 50);
+    EXPECT_TRUE(fs::exists(folder / "5.jpg"));
+    EXPECT_EQ(requestsFor(web, jd.rows[5].address), 0u);
+}
+
+// 5xx replies and resets are tried three times, a 4xx reply once; --retry-failed later fetches only the failed rows.
+TEST_F(CliGet, RetriesTransientFailuresOnlyAndRetryFailedFetchesOnlyThose) {
+    const ServedSite jd = serveSite(web, "jd");
+    const std::string& unavailable = jd.rows[0].address;
+    const std::string& missing = jd.rows[1].address;
+    const std::string& flaky = jd.rows[3].address;
+    const std::string& reset = jd.rows[5].address; // http://img11.360buyimg.com/...
+    web.serverFor(unavailable).serveStatus(pathOf(unavailable), 503, "busy");
+    web.serverFor(missing).serveStatus(pathOf(missing), 404, "gone");
+    auto flakyCalls = std::make_shared<int>(0);
+    web.serverFor(flaky).handle(pathOf(flaky), [flakyCalls](const RecordedRequest&) {
+        return ++*flakyCalls == 1 ? TestServer::Reply{500, "oops", "text/plain", {}}
+                                  : TestServer::Reply{200, encodedPicture(10, 10, ".jpg"), "image/jpeg", {}};
+    });
+    FaultServer faults;
+    faults.on(pathOf(reset), FaultServer::resetAfter(encodedPicture(10, 10, ".jpg"), 10));
+    const TransportTemplate transport = mergeTransports({faults.transport({"img11.360buyimg.com"}), web.transport()});
+
+    CliProcess first(getArguments({jd.address}), transport, temp.path());
+    EXPECT_EQ(first.wait(), 1);
+    const json manifest = manifestOf(out() / "jd-100012345678");
+    EXPECT_EQ(rowStatuses(manifest), (std::vector<std::string>{"failed", "failed", "downloaded", "downloaded",
+                                                               "downloaded", "failed", "downloaded", "downloaded"}));
+    EXPECT_EQ(manifest["rows"][0]["reason"], "HTTP 503");
+    EXPECT_EQ(manifest["rows"][1]["reason"], "HTTP 404");
+    EXPECT_EQ(requestsFor(web, unavailable), 3u);
+    EXPECT_EQ(requestsFor(web, missing), 1u);
+    EXPECT_EQ(requestsFor(web, flaky), 2u);
+    EXPECT_EQ(manifest["rows"][3]["tries"], 2);
+    EXPECT_EQ(faults.requests().size(), 3u);
+    EXPECT_EQ(manifest["rows"][5]["tries"], 3);
+
+    web.serverFor(unavailable).serveBytes(pathOf(unavailable), encodedPicture(12, 12, ".jpg"), "image/jpeg");
+    CliProcess retried(getArguments({"--retry-failed", jd.address}), transport, temp.path());
+    EXPECT_EQ(retried.wait(), 1); // the 404 and the reset still fail
+    EXPECT_EQ(rowStatuses(manifestOf(out() / "jd-100012345678")),
+              (std::vector<std::string>{"downloaded", "failed", "downloaded", "downloaded", "downloaded", "failed",
+                                        "downloaded", "downloaded"}));
+    EXPECT_EQ(requestsFor(web, unavailable), 4u);
+    EXPECT_EQ(requestsFor(web, missing), 2u);
+    EXPECT_EQ(requestsFor(web, flaky), 2u);
+    EXPECT_EQ(requestsFor(web, jd.rows[2].address), 1u);
+    EXPECT_EQ(requestsFor(web, jd.address), 1u);
+}
+
+// A list file with a comment, a blank line, an address of no shop, one that is no web address and a product page
+// that fails: the good products still complete, and the exit code says that some did not.
+TEST_F(CliGet, AListFileWithBadEntriesCompletesTheGoodOnes) {
+    const ServedSite jd = serveSite(web, "jd");
+    const ServedSite suning = serveSite(web, "suning", 60);
+    const std::string gone = "https://item.taobao.com/item.htm?id=999999999";
+    web.serveStatus(gone, 404, "<html>gone</html>");
+    writeFile(temp.path() / "list.txt", "# products of the week\n" + jd.address + "\n\n  ftp://files.example.com/x\n" +
+                                            "https://www.example.com/item/12345.html\n" + gone + "\n" + suning.address +
+                                            "\n");
+
+    CliProcess cli(getArguments({"-i", "list.txt"}), web.transport(), temp.path());
+    EXPECT_EQ(cli.wait(), 1);
+    EXPECT_EQ(manifestOf(out() / "jd-100012345678")["status"], "complete");
+    EXPECT_EQ(manifestOf(out() / "suning-10603950580")["status"], "complete");
+    const json failed = manifestOf(out() / "taobao-999999999");
+    EXPECT_EQ(failed["status"], "failed");
+    EXPECT_EQ(failed["reason"], "<html>gone</html>");
+    EXPECT_NE(cli.out().find("products: 2 done, 0 blocked, 3 failed"), std::string::npos) << cli.out();
+}
+
+TEST_F(CliGet, JsonEventsForScripts) {
+    const ServedSite jd = serveSite(web, "jd");
+    CliProcess cli(getArguments({"--json", jd.address}), web.transport(), temp.path());
+    ASSERT_EQ(cli.wait(), 0);
+    std::vector<json> events;
+    std::istringstream lines(cli.out());
+    for (std::string line; std::getline(lines, line);)
+        events.push_back(json::parse(line));
+    ASSERT_EQ(events.size(), 1 + 1 + jd.rows.size() + 1 + 1);
+    EXPECT_EQ(events.front()["event"], "product");
+    EXPECT_EQ(events[1]["event"], "listed");
+    EXPECT_EQ(events[1]["to_fetch"], jd.rows.size());
+    EXPECT_EQ(events[2]["event"], "picture");
+    EXPECT_EQ(events[2]["file"], "1-主图.jpg");
+    EXPECT_EQ(events[events.size() - 2]["outcome"], "done");
+    EXPECT_EQ(events.back()["event"], "summary");
+    EXPECT_EQ(events.back()["pictures"], jd.rows.size());
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "extraction_local_web.h"
+#include "picture_list.h"
+#include "temp_folder.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vorla::test {
+
+// An encoded picture of the given size; the extension (".jpg", ".png", ".webp", ".gif") picks the format.
+std::string encodedPicture(int width, int height, const std::string& extension);
+
+// One site of tests/fixtures/sites as the shops' web serves it: the product page, the description document, and
+// a JPEG picture at the address of every row that is no video.
+struct ServedSite {
+    std::string address;
+    struct Row {
+        PictureKind kind;
+        std::string address;
+        int width; // of the picture served there (height: width / 2)
+    };
+    std::vector<Row> rows;
+};
+
+// Serves the site's fixture on the web; the pictures are `firstWidth`, `firstWidth` + 1, ... pixels wide.
+ServedSite serveSite(LocalWeb& web, const std::string& name, int firstWidth = 20);
+
+} // namespace vorla::test
