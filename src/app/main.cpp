@@ -2,7 +2,7 @@
 // the main window (which reads the settings) and the about box, then the event loop; the reverse at the end.
 // --version and --help answer before any of it: no window, no lock, no settings.
 #include "build_version.h"
-#include "file_locations.h"
+#include "find_file_locations.h"
 #include "http_library.h"
 #include "imaging.h"
 #include "job_threads.h"

@@ -13,11 +13,6 @@ namespace vorla {
 
 namespace {
 
-bool isFolder(const std::string& path) {
-    std::error_code error;
-    return !path.empty() && fs::is_directory(path, error);
-}
-
 // A download folder that is a link to a folder elsewhere was linked on purpose: its target is the download folder,
 // emptied and written like any other.
 std::string followLink(const std::string& folder) {

@@ -34,8 +34,4 @@ bool IsInstalledCopy(const std::string& programFolder, const FolderWritable& wri
 FileLocations ChooseFileLocations(const std::string& programFolder, const FolderWritable& writable,
                                   const UserFolders& user);
 
-// The running program's locations: its folder's write permission, QStandardPaths' AppConfigLocation and the
-// pictures folder (the home folder when there is none). Needs the application's name set.
-FileLocations FindFileLocations(const std::string& programFolder);
-
 } // namespace vorla

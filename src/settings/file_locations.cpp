@@ -1,9 +1,5 @@
 #include "file_locations.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
-
 #include <filesystem>
 
 namespace vorla {
@@ -15,10 +11,6 @@ constexpr const char* kInstalledDesktopFile = "../share/applications/vorla.deskt
 
 std::string withSeparator(const std::string& folder) {
     return folder.empty() || folder.back() == '/' ? folder : folder + "/";
-}
-
-std::string toStd(const QString& text) {
-    return QDir::toNativeSeparators(text).toStdString();
 }
 
 } // namespace
@@ -34,15 +26,6 @@ FileLocations ChooseFileLocations(const std::string& programFolder, const Folder
     if (!IsInstalledCopy(programFolder, writable))
         return FileLocations::beside(programFolder);
     return {withSeparator(user.config), withSeparator(user.pictures)};
-}
-
-FileLocations FindFileLocations(const std::string& programFolder) {
-    auto writable = [](const std::string& folder) { return QFileInfo(QString::fromStdString(folder)).isWritable(); };
-    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (pictures.isEmpty() || !QFileInfo(pictures).isDir())
-        pictures = QDir::homePath();
-    UserFolders user{toStd(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)), toStd(pictures)};
-    return ChooseFileLocations(programFolder, writable, user);
 }
 
 } // namespace vorla
