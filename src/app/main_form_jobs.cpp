@@ -133,8 +133,9 @@ void TMainForm::startExtraction(std::function<void(ExtractionPort&, const Transp
         DownSpeedButton->setEnabled(true);
     OKSpeedButton->setEnabled(false);
     auto port = std::make_shared<ExtractionWindowPort>(m_bridge, this);
-    startJobThread([job = std::move(job), port, transport = m_transport, jar = m_cookieJar] { job(*port, transport, *jar); },
-                   [this] { OKSpeedButton->setEnabled(true); });
+    startJobThread(
+        [job = std::move(job), port, transport = m_transport, jar = m_cookieJar] { job(*port, transport, *jar); },
+        [this] { OKSpeedButton->setEnabled(true); });
 }
 
 namespace {

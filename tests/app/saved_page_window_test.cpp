@@ -1,7 +1,7 @@
 // Saved pages through the window: a page file dropped on the address box or the list, or named in the box by
 // its path or file:// address, is extracted by "提取" like a product address.
 #include "form_fixture.h"
-#include "window_port.h"
+#include "job_threads.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -31,7 +31,7 @@ class SavedPageWindowTest : public FormTest {
 protected:
     void TearDown() override {
         FormTest::TearDown();
-        EXPECT_TRUE(WindowPort::waitNoneAlive(std::chrono::seconds(30)));
+        EXPECT_TRUE(waitForJobThreads(std::chrono::seconds(30)));
     }
 };
 
@@ -64,7 +64,7 @@ TEST_F(SavedPageWindowTest, ADroppedPageFileFillsTheAddressBoxAndStartsNothing) 
     EXPECT_EQ(form->TBURLEdit->text(), other);
 
     EXPECT_TRUE(form->OKSpeedButton->isEnabled());
-    EXPECT_TRUE(WindowPort::waitNoneAlive(std::chrono::milliseconds(0))) << "no job holds a port";
+    EXPECT_TRUE(waitForJobThreads(std::chrono::milliseconds(0))) << "no job holds a port";
     EXPECT_EQ(form->pictureList().list().count(), 1);
     EXPECT_EQ(statusMessage(), "已选择保存的网页，点击“提取”列出图片");
 }

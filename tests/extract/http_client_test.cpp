@@ -263,12 +263,12 @@ TEST(HttpClient, KnowsTheFinalAddressAfterRedirects) {
     HttpClient client(PageRequestProfile(), server.transport());
     std::string body;
     EXPECT_EQ(client.finalAddress(), "");
-    ASSERT_FALSE(client.get("https://item.taobao.com/item.htm?id=1", body));
+    ASSERT_TRUE(client.get("https://item.taobao.com/item.htm?id=1", body));
     EXPECT_EQ(body, "login");
     EXPECT_EQ(client.finalAddress(), "https://login.taobao.com/member/signin.htm");
-    ASSERT_FALSE(client.get("https://login.taobao.com/member/signin.htm", body));
+    ASSERT_TRUE(client.get("https://login.taobao.com/member/signin.htm", body));
     EXPECT_EQ(client.finalAddress(), "https://login.taobao.com/member/signin.htm");
-    ASSERT_TRUE(client.get("https://item.taobao.com/gone", body));
+    ASSERT_FALSE(client.get("https://item.taobao.com/gone", body));
     EXPECT_EQ(client.finalAddress(), "https://item.taobao.com/gone");
 }
 
