@@ -53,11 +53,6 @@ constexpr std::array<ByteClass, 256> kByteClasses = [] {
     return classes;
 }();
 
-std::string_view objectAfter(std::string_view text, std::size_t pos) {
-    std::size_t start = objectStartAfter(text, pos);
-    return start == npos ? std::string_view{} : BalancedObject(text, start);
-}
-
 } // namespace
 
 std::string_view BalancedObject(std::string_view text, std::size_t start) {
@@ -86,24 +81,33 @@ std::string_view BalancedObject(std::string_view text, std::size_t start) {
     return {};
 }
 
-std::string_view LocateJsonObject(std::string_view text, const JsonSpot& spot) {
+std::size_t JsonObjectStart(std::string_view text, const JsonSpot& spot) {
     if (spot.marker.empty())
-        return {};
+        return npos;
     std::size_t at = text.find(spot.marker);
     if (at == npos)
-        return {};
+        return npos;
     at += spot.marker.size();
     if (!spot.leadIn.empty()) {
         std::size_t lead = text.substr(0, at + kLongestLeadIn + spot.leadIn.size()).find(spot.leadIn, at);
         if (lead == npos)
-            return {};
+            return npos;
         at = lead + spot.leadIn.size();
     }
-    std::string_view object = objectAfter(text, at);
-    if (object.empty() || spot.innerKey.empty())
-        return object;
-    std::size_t key = object.find(spot.innerKey);
-    return key == npos ? std::string_view{} : objectAfter(object, key + spot.innerKey.size());
+    std::size_t start = objectStartAfter(text, at);
+    if (start == npos || spot.innerKey.empty())
+        return start;
+    std::string_view outer = BalancedObject(text, start);
+    std::size_t key = outer.find(spot.innerKey);
+    if (key == npos)
+        return npos;
+    std::size_t inner = objectStartAfter(outer, key + spot.innerKey.size());
+    return inner == npos ? npos : start + inner;
+}
+
+std::string_view LocateJsonObject(std::string_view text, const JsonSpot& spot) {
+    std::size_t start = JsonObjectStart(text, spot);
+    return start == npos ? std::string_view{} : BalancedObject(text, start);
 }
 
 std::string_view FirstJsonObject(std::string_view text) {

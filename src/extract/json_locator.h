@@ -25,6 +25,10 @@ inline constexpr std::size_t kLongestLeadIn = 64;
 // count; a backslash in a string escapes the character after it. Reads the text once, without recursion.
 std::string_view BalancedObject(std::string_view text, std::size_t start);
 
+// Where the object at the spot begins (the position of its "{"), or npos when the page does not have it there.
+// An inner key is looked for inside the object at the marker, which is scanned to its end for that.
+std::size_t JsonObjectStart(std::string_view text, const JsonSpot& spot);
+
 // The object at the spot, or the empty text when the page does not have it there.
 std::string_view LocateJsonObject(std::string_view text, const JsonSpot& spot);
 

@@ -144,16 +144,29 @@ PageLayoutReader::PageLayoutReader(std::string_view page, SiteCode site)
 
 PageLayoutReader::~PageLayoutReader() = default;
 
+// An object that is the last thing its script assigns ends at the last "}" before "</script>"; the parser confirms
+// such a guess, since it refuses any text after the object. Otherwise the scanner finds the object's end.
 const JsonDocument* PageLayoutReader::json(std::size_t layout) {
-    if (!m_jsonTried[layout]) {
-        m_jsonTried[layout] = true;
-        std::string_view object = LocateJsonObject(m_page, m_layouts[layout].json);
-        if (!object.empty()) {
-            // The page goes on after its object: the parser may read there instead of copying the object.
-            const std::size_t end = static_cast<std::size_t>(object.data() - m_page.data()) + object.size();
-            m_json[layout] = std::make_unique<JsonDocument>(object, m_page.size() - end);
+    if (m_jsonTried[layout])
+        return m_json[layout].get();
+    m_jsonTried[layout] = true;
+    const std::size_t start = JsonObjectStart(m_page, m_layouts[layout].json);
+    if (start == npos)
+        return nullptr;
+    const std::size_t scriptEnd = m_page.find("</script>", start);
+    const std::size_t lastBrace = scriptEnd == npos ? npos : m_page.rfind('}', scriptEnd);
+    if (lastBrace != npos && lastBrace > start) {
+        // The page goes on after the object: the parser may read there instead of copying the object.
+        auto guess =
+            std::make_unique<JsonDocument>(m_page.substr(start, lastBrace + 1 - start), m_page.size() - lastBrace - 1);
+        if (guess->parsed()) {
+            m_json[layout] = std::move(guess);
+            return m_json[layout].get();
         }
     }
+    std::string_view object = BalancedObject(m_page, start);
+    if (!object.empty())
+        m_json[layout] = std::make_unique<JsonDocument>(object, m_page.size() - start - object.size());
     return m_json[layout].get();
 }
 

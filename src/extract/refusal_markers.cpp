@@ -18,9 +18,10 @@ constexpr std::string_view kRiskCheckPage = "风险验证页面";
 constexpr std::string_view kSecurityCheckPage = "安全验证页面";
 constexpr std::string_view kAccessDeniedPage = "拒绝访问页面";
 
-// The denial page of a content network is a few hundred bytes; a product page that merely mentions the words
-// is far longer.
+// The denial page of a content network is a few hundred bytes, a security check page some ten kilobytes; a
+// product page that merely mentions their words is far longer, and is not searched for them.
 constexpr std::size_t kLongestDenialPage = 16 * 1024;
+constexpr std::size_t kLongestCheckPage = 512 * 1024;
 
 struct UrlDeleter {
     void operator()(CURLU* url) const { curl_url_cleanup(url); }
@@ -75,8 +76,13 @@ const std::vector<RefusalMarker>& RefusalMarkers() {
                                       hosts::kJDMobileLogin, hosts::kAliExpressLogin, hosts::kEbaySignIn})
             rows.push_back({kLoginPage, host, "", {}, 0, {}});
         rows.push_back({kRiskCheckPage, hosts::kJDRiskCheck, "/privatedomain/risk_handler", {}, 0, {}});
-        rows.push_back({kSecurityCheckPage, "", "", {"<!--rgv587_flag:sm-->"}, 0, alibabaGroup});
-        rows.push_back({kSecurityCheckPage, "", "", {"window._config_ = {\"action\":", "punish"}, 0, alibabaGroup});
+        rows.push_back({kSecurityCheckPage, "", "", {"<!--rgv587_flag:sm-->"}, kLongestCheckPage, alibabaGroup});
+        rows.push_back({kSecurityCheckPage,
+                        "",
+                        "",
+                        {"window._config_ = {\"action\":", "punish"},
+                        kLongestCheckPage,
+                        alibabaGroup});
         // The denial page writes its reference number either plainly or with character references.
         rows.push_back({kAccessDeniedPage, "", "", {"Access Denied", "Reference #"}, kLongestDenialPage, {}});
         rows.push_back({kAccessDeniedPage, "", "", {"Access Denied", "Reference&#32;&#35;"}, kLongestDenialPage, {}});

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <iconv.h>
 #include <memory>
 #include <stdexcept>
@@ -61,23 +62,33 @@ const GbkTable& gbkTable() {
 void appendUtf8(std::string& out, char32_t code) {
     if (code < 0x80) {
         out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+        return;
     }
+    char units[3];
+    std::size_t count = 0;
+    if (code < 0x800) {
+        units[count++] = static_cast<char>(0xC0 | (code >> 6));
+    } else {
+        units[count++] = static_cast<char>(0xE0 | (code >> 12));
+        units[count++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    }
+    units[count++] = static_cast<char>(0x80 | (code & 0x3F));
+    out.append(units, count);
 }
 
 unsigned char byteAt(std::string_view bytes, std::size_t pos) {
     return static_cast<unsigned char>(bytes[pos]);
 }
 
-// Copies the run of ASCII bytes at pos; returns the position after it.
+// Copies the run of ASCII bytes at pos; returns the position after it. Eight bytes are tested at a time.
 std::size_t copyAscii(std::string_view bytes, std::size_t pos, std::string& out) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
     std::size_t end = pos;
+    for (std::uint64_t word = 0; end + sizeof(word) <= bytes.size(); end += sizeof(word)) {
+        std::memcpy(&word, bytes.data() + end, sizeof(word));
+        if ((word & kHighBits) != 0)
+            break;
+    }
     while (end < bytes.size() && byteAt(bytes, end) < 0x80)
         ++end;
     out.append(bytes.substr(pos, end - pos));

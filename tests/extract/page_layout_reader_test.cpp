@@ -135,4 +135,20 @@ TEST(LayoutPictures, FirstLayoutWithPicturesServesTheSection) {
     EXPECT_EQ(rowsOf(list), (std::vector<std::string>{"1 https://h/r1.jpg"}));
 }
 
+// The object is found whether or not the script goes on after it with braces of its own, and a "}" inside one of
+// its strings does not end it.
+TEST(LayoutPictures, ObjectFoundWhateverFollowsItInTheScript) {
+    const std::string object = R"({"loaderData":{"home":{"data":{"res":{"item":{"title":"a } b",)"
+                               R"("images":["//img.alicdn.com/a/1.jpg"]}}}}}})";
+    for (const std::string& after : {std::string(";</script>"), std::string(";if (b) { run(b); }</script>"),
+                                     std::string(";"), std::string("; var c = '}';</script>")}) {
+        PictureList list;
+        DirectPictureListPort port(list);
+        const std::string page = "<script>window.__ICE_APP_CONTEXT__ || {};var b = " + object + after;
+        PageLayoutReader layouts(page, kSiteTmall);
+        EXPECT_TRUE(layouts.listPictures(port, LayoutSection::Gallery)) << after;
+        EXPECT_EQ(rowsOf(list), (std::vector<std::string>{"1 https://img.alicdn.com/a/1.jpg"})) << after;
+    }
+}
+
 } // namespace

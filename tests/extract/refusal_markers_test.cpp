@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 using namespace vorla;
 
@@ -99,12 +100,17 @@ INSTANTIATE_TEST_SUITE_P(
                     PageCase{"login_form_without_redirect", "login.html", kSiteTaobao, kNone}),
     [](const testing::TestParamInfo<PageCase>& info) { return info.param.name; });
 
-// A long product page that mentions the denial page's words (a book title, say) is no denial page.
-TEST(RefusalByPage, LongPageWithTheDenialWordsIsOrdinary) {
-    std::string page = readFixture("access_denied_plain.html");
-    EXPECT_TRUE(FindRefusal("https://www.ebay.com/itm/1", page, kSiteEbay));
-    page += std::string(32 * 1024, ' ');
-    EXPECT_FALSE(FindRefusal("https://www.ebay.com/itm/1", page, kSiteEbay));
+// A long product page that mentions a refusal page's words (a book title, an article about captchas) is no
+// refusal page: the denial page is a few hundred bytes, the security check some ten kilobytes.
+TEST(RefusalByPage, LongPageWithTheWordsOfARefusalIsOrdinary) {
+    for (const auto& [fixture, site, longer] :
+         {std::tuple{"access_denied_plain.html", kSiteEbay, std::size_t(32 * 1024)},
+          std::tuple{"security_check.html", kSiteTaobao, std::size_t(600 * 1024)}}) {
+        std::string page = readFixture(fixture);
+        EXPECT_TRUE(FindRefusal("https://www.ebay.com/itm/1", page, site)) << fixture;
+        page += std::string(longer, ' ');
+        EXPECT_FALSE(FindRefusal("https://www.ebay.com/itm/1", page, site)) << fixture;
+    }
 }
 
 // The punish marker needs both of its texts.
