@@ -5,6 +5,7 @@
 #include "convert_command.h"
 #include "get_command.h"
 #include "list_command.h"
+#include "phone_panel.h"
 #include "settings_file.h"
 
 #include <CLI/CLI.hpp>
@@ -71,14 +72,14 @@ std::string formatExtension(std::string format) {
 }
 
 // "WIDTH[,MAXHEIGHT[,QUALITY[,FORMAT]]]" over the window's conversion settings.
-PhoneJobSettings phoneSettings(const std::string& spec, const Settings& window) {
+PhoneJobSettings phoneSettings(const std::string& phoneText, const Settings& window) {
     PhoneJobSettings settings;
     settings.widthText = window.picWidth;
     settings.heightText = window.picHeight;
     settings.leaveOutMainAndColour = window.noSku;
     settings.clean = window.autoDeletePhone;
     std::vector<std::string> parts;
-    std::stringstream in(spec);
+    std::stringstream in(phoneText);
     for (std::string part; std::getline(in, part, ',');)
         parts.push_back(part);
     if (parts.empty() || parts.size() > 4)
@@ -87,9 +88,10 @@ PhoneJobSettings phoneSettings(const std::string& spec, const Settings& window) 
     if (parts.size() > 1 && !parts[1].empty())
         settings.heightText = parts[1];
     if (parts.size() > 2 && !parts[2].empty()) {
-        settings.quality = std::stoi(parts[2]);
-        if (settings.quality < 0 || settings.quality > 100)
+        const std::optional<int> quality = parsePanelInteger(parts[2]);
+        if (!quality || *quality < 0 || *quality > 100)
             throw CLI::ValidationError("--phone", "the quality is 0 to 100");
+        settings.quality = *quality;
     }
     if (parts.size() > 3)
         settings.outputExtension = formatExtension(parts[3]);

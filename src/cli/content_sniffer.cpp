@@ -1,5 +1,7 @@
 #include "content_sniffer.h"
 
+#include "text_util.h"
+
 #include <magic.h>
 
 #include <algorithm>
@@ -39,12 +41,6 @@ const std::array<ContentExtension, 6>& contentExtensions() {
     return table;
 }
 
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 } // namespace
 
 struct ContentSniffer::Impl {
@@ -70,7 +66,7 @@ std::string ExtensionForContent(std::string_view mediaType, const std::string& a
     for (const ContentExtension& entry : contentExtensions()) {
         if (entry.mediaType != mediaType)
             continue;
-        const std::string lower = lowerCase(addressExtension);
+        const std::string lower = text::lowerAscii(addressExtension);
         const bool suits = std::find(entry.accepted.begin(), entry.accepted.end(), lower) != entry.accepted.end();
         return suits ? addressExtension : std::string(entry.extension);
     }

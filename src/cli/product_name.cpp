@@ -1,6 +1,7 @@
 #include "product_name.h"
 
 #include "sha256_digest.h"
+#include "text_util.h"
 
 #include <algorithm>
 #include <array>
@@ -148,13 +149,6 @@ std::string readEntities(std::string_view text) {
     return out;
 }
 
-std::string lowerCase(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
 } // namespace
 
 std::string SiteShortName(SiteCode site) {
@@ -180,7 +174,7 @@ std::string ItemIdFromAddress(std::string_view address) {
 
 std::string PageTitle(std::string_view page) {
     // Tags are matched in any letter case; the page is UTF-8, so lower-casing ASCII keeps every offset.
-    const std::string lower = lowerCase(page);
+    const std::string lower = text::lowerAscii(page);
     std::size_t open = lower.find("<title");
     if (open == std::string::npos)
         return {};

@@ -1,5 +1,7 @@
 #include "mhtml_page.h"
 
+#include "text_util.h"
+
 #include <gmime/gmime.h>
 
 #include <algorithm>
@@ -19,16 +21,6 @@ template <typename T> using GOwned = std::unique_ptr<T, ObjectUnref>;
 void initGMime() {
     static std::once_flag once;
     std::call_once(once, [] { g_mime_init(); });
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return (x >= 'A' && x <= 'Z' ? x - 'A' + 'a' : x) == (y >= 'A' && y <= 'Z' ? y - 'A' + 'a' : y);
-    });
-}
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view start) {
-    return text.size() >= start.size() && equalsIgnoringCase(text.substr(0, start.size()), start);
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -120,9 +112,10 @@ bool LooksLikeMhtml(std::string_view bytes) {
         std::size_t length = headerLine(rest, name, value);
         if (length == 0)
             return false;
-        if (equalsIgnoringCase(trimmed(name), "Content-Type")) {
+        if (text::equalsIgnoringCase(trimmed(name), "Content-Type")) {
             std::string_view type = trimmed(value);
-            return startsWithIgnoringCase(type, "multipart/related") || startsWithIgnoringCase(type, "text/html");
+            return text::startsWithIgnoringCase(type, "multipart/related") ||
+                   text::startsWithIgnoringCase(type, "text/html");
         }
         rest.remove_prefix(length);
     }

@@ -22,15 +22,8 @@ struct CurlFree {
     void operator()(char* text) const { curl_free(text); }
 };
 
-std::string lower(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return result;
-}
-
 bool hasToken(std::string_view list, std::string_view token) {
-    const std::string lowered = lower(list);
+    const std::string lowered = text::lowerAscii(list);
     std::size_t pos = 0;
     while (pos < lowered.size()) {
         std::size_t start = lowered.find_first_not_of(" \t\n\r\f", pos);
@@ -67,7 +60,7 @@ void addCandidate(std::vector<std::string>& addresses, std::string_view address)
 }
 
 bool isLocalCopy(std::string_view reference) {
-    return text::contains(reference, "_files/") || lower(reference.substr(0, 5)) == "file:";
+    return text::contains(reference, "_files/") || text::startsWithIgnoringCase(reference, "file:");
 }
 
 } // namespace
@@ -84,7 +77,7 @@ std::vector<std::string> FindPageAddresses(std::string_view text) {
             canonical = *href;
         const std::string* property = tag.attribute("property");
         const std::string* content = tag.attribute("content");
-        if (tag.name == "meta" && openGraph.empty() && property && content && lower(*property) == "og:url")
+        if (tag.name == "meta" && openGraph.empty() && property && content && text::lowerAscii(*property) == "og:url")
             openGraph = *content;
         return tag.name != "body" && (canonical.empty() || openGraph.empty());
     });
@@ -115,7 +108,7 @@ std::string ResolvePageReference(std::string_view pageAddress, std::string_view 
     if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK)
         return {};
     std::unique_ptr<char, CurlFree> schemeOwner(scheme);
-    const std::string schemeText = lower(scheme);
+    const std::string schemeText = text::lowerAscii(scheme);
     if ((schemeText != "http" && schemeText != "https") ||
         curl_url_get(url.get(), CURLUPART_URL, &full, 0) != CURLUE_OK)
         return {};

@@ -113,16 +113,6 @@ std::vector<std::string> cutTokens(const LayoutRule& rule, std::string_view text
     return values;
 }
 
-void appendIgnoringFailure(PictureListPort& list, PictureKind kind, const std::string& address) {
-    try {
-        list.appendIfNew(kind, address);
-    } catch (const PortClosed&) {
-        throw;
-    } catch (...) {
-        // A row that cannot be added is left out; the listing goes on.
-    }
-}
-
 } // namespace
 
 std::string LayoutPictureAddress(std::string_view raw, const LayoutRule& rule, SiteCode site) {
@@ -187,7 +177,7 @@ bool PageLayoutReader::offer(PictureListPort& list, std::size_t layout, LayoutSe
             std::string address = LayoutPictureAddress(raw, rule, m_site);
             if (address.empty())
                 continue;
-            appendIgnoringFailure(list, kindOf(section), address);
+            AppendListedPicture(list, kindOf(section), address);
             offered = true;
         }
     }

@@ -58,4 +58,14 @@ void PictureList::clear() {
     m_index.clear();
 }
 
+void AppendListedPicture(PictureListPort& list, PictureKind kind, const std::string& address) {
+    try {
+        list.appendIfNew(kind, address);
+    } catch (const PortClosed&) {
+        throw;
+    } catch (...) {
+        // A row that cannot be added is left out; the listing goes on.
+    }
+}
+
 } // namespace vorla

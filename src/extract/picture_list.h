@@ -72,6 +72,10 @@ public:
     virtual int rowCount() = 0;
 };
 
+// Appends a listed picture through the port; a row that cannot be added is left out and the listing goes on. A
+// PortClosed (the window is gone) still ends the listing.
+void AppendListedPicture(PictureListPort& list, PictureKind kind, const std::string& address);
+
 // In-memory port over a PictureList, for tests and for callers already on the list's own thread.
 class DirectPictureListPort : public PictureListPort {
 public:

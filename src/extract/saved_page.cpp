@@ -29,19 +29,13 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
-bool startsWithIgnoringCase(std::string_view text, std::string_view start) {
-    return text.size() >= start.size() && std::equal(start.begin(), start.end(), text.begin(), [](char s, char t) {
-               return s == (t >= 'A' && t <= 'Z' ? static_cast<char>(t - 'A' + 'a') : t);
-           });
-}
-
 bool looksLikeHtml(std::string_view bytes) {
     if (HasUtf8ByteOrderMark(bytes))
         bytes.remove_prefix(3);
     while (!bytes.empty() && isBlank(bytes.front()))
         bytes.remove_prefix(1);
     for (std::string_view start : kHtmlStarts) {
-        if (!startsWithIgnoringCase(bytes, start))
+        if (!text::startsWithIgnoringCase(bytes, start))
             continue;
         if (start == "<!--" || bytes.size() == start.size())
             return true;
@@ -129,9 +123,9 @@ SavedPageResult ReadSavedPage(const std::filesystem::path& file) {
 std::optional<std::filesystem::path> SavedPageFileOf(std::string_view boxText) {
     std::string_view text = text::trimBlank(boxText);
     std::string path;
-    if (startsWithIgnoringCase(text, "file://")) {
+    if (text::startsWithIgnoringCase(text, "file://")) {
         std::string_view rest = text.substr(7);
-        if (startsWithIgnoringCase(rest, "localhost/"))
+        if (text::startsWithIgnoringCase(rest, "localhost/"))
             rest.remove_prefix(9);
         if (!rest.starts_with("/"))
             return std::nullopt;

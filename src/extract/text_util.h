@@ -29,6 +29,14 @@ inline bool isBlank(std::string_view text) {
 // match in either case. An empty `from` changes nothing.
 void replaceAll(std::string& text, std::string_view from, std::string_view to, bool ignoreCase = false);
 
+// ASCII letters in lower case; every other byte as it is.
+std::string lowerAscii(std::string_view text);
+// True when the two texts are equal with ASCII letters matched in either case.
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+inline bool startsWithIgnoringCase(std::string_view text, std::string_view start) {
+    return text.size() >= start.size() && equalsIgnoringCase(text.substr(0, start.size()), start);
+}
+
 inline bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }

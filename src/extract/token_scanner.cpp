@@ -58,16 +58,6 @@ std::string storedAddress(std::string candidate, PictureKind kind, SiteCode site
     return candidate;
 }
 
-void appendIgnoringFailure(PictureListPort& list, PictureKind kind, const std::string& address) {
-    try {
-        list.appendIfNew(kind, address);
-    } catch (const PortClosed&) {
-        throw;
-    } catch (...) {
-        // A row that cannot be added is left out; the scan goes on.
-    }
-}
-
 } // namespace
 
 void ScanPictureTokens(PictureListPort& list, std::string_view text, std::string_view startToken,
@@ -94,7 +84,7 @@ void ScanPictureTokens(PictureListPort& list, std::string_view text, std::string
             candidate.resize(CutAtLastUnderscore(candidate).size());
         if (text::isBlank(candidate))
             continue;
-        appendIgnoringFailure(list, kind, storedAddress(std::move(candidate), kind, site));
+        AppendListedPicture(list, kind, storedAddress(std::move(candidate), kind, site));
     }
 }
 

@@ -21,7 +21,7 @@ std::vector<std::string> RowsOf(const PictureList& list) {
 
 void ExpectFixtureExtraction(const std::filesystem::path& dir) {
     SCOPED_TRACE(dir.filename().string());
-    SiteFixture fixture = loadFixture(dir);
+    SiteFixture fixture = LoadSiteFixture(dir / "expected.txt");
     LocalWeb web;
     web.serveFile(fixture.address, dir / fixture.pageFile);
     if (!fixture.documentFile.empty())

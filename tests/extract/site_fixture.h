@@ -68,14 +68,9 @@ inline SiteFixture LoadSiteFixture(const std::filesystem::path& expectedFile) {
     return fixture;
 }
 
-// The expected.txt of a fixture folder.
-inline SiteFixture loadFixture(const std::filesystem::path& dir) {
-    return LoadSiteFixture(dir / "expected.txt");
-}
-
 // One site's fixture under tests/fixtures/sites.
 inline SiteFixture loadFixture(const std::string& name) {
-    return loadFixture(kSitesDir / name);
+    return LoadSiteFixture(kSitesDir / name / "expected.txt");
 }
 
 // The bytes of one file of a site's folder.
