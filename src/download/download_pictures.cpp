@@ -1,7 +1,7 @@
 #include "download_pictures.h"
 
 #include "picture_file_name.h"
-#include "save_picture_file.h"
+#include "picture_part_file.h"
 
 #include <memory>
 
@@ -9,20 +9,18 @@ namespace vorla {
 
 namespace {
 
-// Fetches and saves one picture; the buffer is the job's one reply buffer and is left empty.
-bool fetchAndSave(const PictureRow& row, const std::string& folder, int width, PictureFetcher* fetcher,
-                  std::string& buffer) {
-    bool saved = false;
+// Fetches one picture straight into its part file, which becomes the picture only once the reply is complete.
+bool fetchAndSave(const PictureRow& row, const std::string& folder, int width, PictureFetcher* fetcher) {
     try {
         const auto name = DownloadFileName(row.caption, row.kind, row.address, width);
+        if (!fetcher || !name)
+            return false;
+        PicturePartFile part(folder, *name);
         // Only a complete reply with a success status and at least one byte becomes a file.
-        if (fetcher && name && !fetcher->get(row.address, buffer) && !buffer.empty())
-            saved = SavePictureFile(folder, *name, buffer);
+        return part.open() && !fetcher->get(row.address, part) && part.size() > 0 && part.commit();
     } catch (...) {
-        saved = false;
+        return false;
     }
-    buffer.clear();
-    return saved;
 }
 
 std::unique_ptr<PictureFetcher> makeFetcherOrNone(const PictureFetcherFactory& makeFetcher) {
@@ -37,7 +35,6 @@ std::unique_ptr<PictureFetcher> makeFetcherOrNone(const PictureFetcherFactory& m
 int runRows(const DownloadRequest& request, DownloadPort& port, const PictureFetcherFactory& makeFetcher) {
     const std::unique_ptr<PictureFetcher> fetcher = makeFetcherOrNone(makeFetcher);
     const int width = DecimalDigits(request.rows.size());
-    std::string buffer;
     int failed = 0;
     for (const PictureRow& row : request.rows) {
         if (row.kind == PictureKind::ProductVideo) {
@@ -47,7 +44,7 @@ int runRows(const DownloadRequest& request, DownloadPort& port, const PictureFet
         if (!port.rowExists(row.id))
             continue;
         port.showStatus("正在下载第 " + row.caption + " 张原图");
-        const bool saved = fetchAndSave(row, request.folder, width, fetcher.get(), buffer);
+        const bool saved = fetchAndSave(row, request.folder, width, fetcher.get());
         port.setRowStatus(row.id, saved ? kStatusSaved : kStatusFailed);
         failed += saved ? 0 : 1;
     }

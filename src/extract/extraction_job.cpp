@@ -13,6 +13,20 @@ namespace {
 
 using Option = ExtractionPort::Option;
 
+// An error page's text never needs more bytes than this to fill kStatusTextLimit characters.
+constexpr std::size_t kStatusBytesDecoded = 4 * kStatusTextLimit;
+
+std::string_view descriptionFailureStatus(HttpFailure::Kind kind) {
+    switch (kind) {
+    case HttpFailure::Kind::TooLarge:
+        return kPageTooLargeStatus;
+    case HttpFailure::Kind::Deadline:
+        return kPageDeadlineStatus;
+    default:
+        return kDescriptionFailedStatus;
+    }
+}
+
 // One run of the job. The client lives from the first request until the job ends; end() releases it before the
 // extract button comes back, so that a new extraction never meets this one's connection.
 class ExtractionRun {
@@ -30,7 +44,6 @@ private:
         m_port.setExtractEnabled(true);
     }
     void showCount() { m_port.showStatus(ExtractionCountMessage(m_port.rowCount())); }
-    std::string failureText(const HttpFailure& failure) const;
 
     const std::string& m_address;
     SiteCode m_site;
@@ -48,7 +61,7 @@ void ExtractionRun::run(const TransportTemplate& transport, CookieJar& cookieJar
 
     if (auto failure = m_client->get(m_address, m_reply)) {
         end();
-        m_port.showStatus(failureText(*failure));
+        m_port.showStatus(PageFailureText(*failure, m_encoding));
         return;
     }
     const std::string page = DecodeText(m_reply, m_encoding);
@@ -78,22 +91,13 @@ void ExtractionRun::run(const TransportTemplate& transport, CookieJar& cookieJar
     listDescriptionDocument(descriptionAddress);
 }
 
-// An HTTP error shows the error page's text, read like any reply of the site; an error page without text shows its
-// status, so that the status line never goes blank. libcurl's messages are ASCII.
-std::string ExtractionRun::failureText(const HttpFailure& failure) const {
-    if (failure.kind != HttpFailure::Kind::Http)
-        return failure.message;
-    std::string text = DecodeText(failure.message, m_encoding);
-    return text::isBlank(text) ? "HTTP " + std::to_string(failure.status) : text;
-}
-
 void ExtractionRun::listDescriptionDocument(const std::string& descriptionAddress) {
     m_client->dropConnection();
     m_reply.clear();
-    if (m_client->get(descriptionAddress, m_reply)) {
+    if (auto failure = m_client->get(descriptionAddress, m_reply)) {
         end();
         m_port.showMessage(std::string(kDescriptionFailedMessage));
-        m_port.showStatus(std::string(kDescriptionFailedStatus));
+        m_port.showStatus(std::string(descriptionFailureStatus(failure->kind)));
         if (m_site == kSite1688 && !m_helpAddress.empty())
             m_port.openAddress(std::string(m_helpAddress));
         return;
@@ -114,6 +118,28 @@ void ExtractionRun::listDescriptionDocument(const std::string& descriptionAddres
 }
 
 } // namespace
+
+// An error page without text shows its status, so that the status line never goes blank. libcurl's messages are
+// ASCII. A long error page is cut here, on the job's thread: the window never receives more than it can show.
+std::string PageFailureText(const HttpFailure& failure, TextEncoding encoding) {
+    switch (failure.kind) {
+    case HttpFailure::Kind::Http:
+        break;
+    case HttpFailure::Kind::TooLarge:
+        return std::string(kPageTooLargeStatus);
+    case HttpFailure::Kind::Deadline:
+        return std::string(kPageDeadlineStatus);
+    case HttpFailure::Kind::BadAddress:
+        return std::string(kBadAddressStatus);
+    case HttpFailure::Kind::Transport:
+        return failure.message;
+    }
+    const std::string_view bytes = std::string_view(failure.message).substr(0, kStatusBytesDecoded);
+    const std::string text = DecodeText(bytes, encoding);
+    if (text::isBlank(text))
+        return "HTTP " + std::to_string(failure.status);
+    return std::string(text::firstChars(text, kStatusTextLimit));
+}
 
 std::string ExtractionCountMessage(int rowCount) {
     return "图片链接提取完毕！提取到图片 " + std::to_string(rowCount) + " 张。";

@@ -4,7 +4,9 @@
 #include "http_client.h"
 #include "site_code.h"
 #include "site_hosts.h"
+#include "text_decode.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,18 @@ inline constexpr std::string_view kDescriptionFailedMessage =
     "若某类网站下所有的详情页均无法提取，可能是规则有变化（可通知客服）。\r\n"
     "请留意并下载本软件的最新版。";
 inline constexpr std::string_view kDescriptionFailedStatus = "提取连接出现错误，程序因异常而终止";
+inline constexpr std::string_view kPageTooLargeStatus = "网页太大，已停止读取。";
+inline constexpr std::string_view kPageDeadlineStatus = "网页读取时间过长，已停止。";
+inline constexpr std::string_view kBadAddressStatus = "网址中含有控制字符，无法读取。";
+
+// The most characters of an error page the status line is given; the rest never leaves the job.
+inline constexpr std::size_t kStatusTextLimit = 1000;
+
+// The status text of a page that could not be fetched: an HTTP error shows the error page's text decoded like any
+// reply of the site (at most kStatusTextLimit characters), or its status when the page has no text; a body too
+// long, a request past its deadline and an address with control characters show their own texts; other failures
+// show the transport's message.
+std::string PageFailureText(const HttpFailure& failure, TextEncoding encoding);
 
 // "图片链接提取完毕！提取到图片 " + rowCount + " 张。"
 std::string ExtractionCountMessage(int rowCount);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "body_sink.h"
 #include "cookie_jar.h"
 #include "request_profile.h"
 #include "transport_template.h"
@@ -13,10 +14,12 @@
 namespace vorla {
 
 // Why a GET failed: an HTTP error reply (status not 2xx after the redirects the profile follows; message holds
-// the reply's body as the bytes that arrived, for the caller to decode as it decodes pages) or a transport error
-// (message holds libcurl's text; also a read time-out). A 16th redirect in a row is an HTTP error of that reply.
+// the reply's body as the bytes that arrived, for the caller to decode as it decodes pages), a transport error
+// (message holds libcurl's text; also a read time-out), a body longer than the profile's limit, a request past the
+// profile's deadline, or an address with control characters (never sent). A 16th redirect in a row is an HTTP
+// error of that reply. Messages of the last three are English, for logs; callers show their own texts for them.
 struct HttpFailure {
-    enum class Kind { Http, Transport };
+    enum class Kind { Http, Transport, TooLarge, Deadline, BadAddress };
     Kind kind = Kind::Transport;
     long status = 0;
     std::string message;
@@ -34,6 +37,8 @@ public:
     // GETs the address into body (emptied first). Returns nothing on success, the failure otherwise; on failure
     // body holds whatever arrived and must not be trusted. Only http and https addresses are fetched.
     std::optional<HttpFailure> get(const std::string& address, std::string& body);
+    // The same, with the body handed to the sink piece by piece as it arrives; an HTTP error's message is empty.
+    std::optional<HttpFailure> get(const std::string& address, BodySink& sink);
     // Closes the client's open connections; the next get() opens a new one.
     void dropConnection();
     const std::string& userAgent() const;

@@ -8,16 +8,24 @@ namespace vorla {
 
 using namespace std::chrono_literals;
 
+namespace {
+
+// Far above any real page (under 2 MiB) or picture, low enough that one reply never takes the machine's memory.
+constexpr std::size_t kPageBodyLimit = 64u << 20;
+constexpr std::size_t kPictureBodyLimit = 512u << 20;
+
+} // namespace
+
 RequestProfile PageRequestProfile() {
-    return RequestProfile{"zh-CN,zh;q=0.8", false, 8000ms, true, true};
+    return RequestProfile{"zh-CN,zh;q=0.8", false, 8000ms, true, true, kPageBodyLimit, 120s};
 }
 
 RequestProfile PictureRequestProfile() {
-    return RequestProfile{"zh-cn", true, 15000ms, false, false};
+    return RequestProfile{"zh-cn", true, 15000ms, false, false, kPictureBodyLimit, 300s};
 }
 
 RequestProfile UsageRequestProfile() {
-    return RequestProfile{"zh-CN", false, 5000ms, true, false};
+    return RequestProfile{"zh-CN", false, 5000ms, true, false, kPageBodyLimit, 120s};
 }
 
 std::string BuildUserAgent() {

@@ -42,8 +42,7 @@ public:
         bool reached = false;
     };
     explicit FakeFetcher(std::shared_ptr<Gate> gate) : m_gate(std::move(gate)) {}
-    std::optional<HttpFailure> get(const std::string& address, std::string& body) override {
-        body.clear();
+    std::optional<HttpFailure> get(const std::string& address, BodySink& sink) override {
         if (address.ends_with("/hold")) {
             std::unique_lock lock(m_gate->mutex);
             m_gate->reached = true;
@@ -52,7 +51,7 @@ public:
         }
         if (address.find("missing") != std::string::npos)
             return HttpFailure{HttpFailure::Kind::Http, 404, "not found"};
-        body = "picture of " + address;
+        sink.write("picture of " + address);
         return std::nullopt;
     }
 

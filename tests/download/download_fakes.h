@@ -110,14 +110,14 @@ public:
                 std::function<void(const std::string&)> onGet)
         : m_replies(replies), m_requests(requests), m_onGet(std::move(onGet)) {}
 
-    std::optional<HttpFailure> get(const std::string& address, std::string& body) override {
+    std::optional<HttpFailure> get(const std::string& address, BodySink& sink) override {
         m_requests.push_back(address);
         if (m_onGet)
             m_onGet(address);
         auto it = m_replies.find(address);
         if (it == m_replies.end())
             return HttpFailure{HttpFailure::Kind::Transport, 0, "connection refused"};
-        body = it->second.body;
+        sink.write(it->second.body);
         return it->second.failure;
     }
 
