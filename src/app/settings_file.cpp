@@ -7,8 +7,11 @@
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>
 
+#include <QByteArrayView>
+
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace vorla {
 
@@ -63,6 +66,24 @@ std::string integerText(const std::string& text, int fallback) {
     return std::to_string(parsePanelInteger(text).value_or(fallback));
 }
 
+// Sets the texts of the section, leaving out every text with a line break; returns the keys left out.
+class Writer {
+public:
+    explicit Writer(CSimpleIniA& ini) : m_ini(ini) {}
+    void text(const char* key, const std::string& value) {
+        if (value.find_first_of("\r\n") != std::string::npos) {
+            m_kept.push_back(key);
+            return;
+        }
+        m_ini.SetValue(kSection, key, value.c_str());
+    }
+    const std::vector<std::string>& kept() const { return m_kept; }
+
+private:
+    CSimpleIniA& m_ini;
+    std::vector<std::string> m_kept;
+};
+
 } // namespace
 
 SettingsFile::SettingsFile(std::string programFolder)
@@ -82,7 +103,12 @@ Settings SettingsFile::load() const {
     s.picHeight = read.text("PicHeight", "960");
     s.noSku = read.flag("NoSku", false);
     s.snap = read.text("Snap", "710");
-    s.imageSaveDir = StripTrailingBackslash(read.text("ImageSaveDir", m_programFolder));
+    const std::string storedSaveDir = read.text("ImageSaveDir", m_programFolder);
+    s.imageSaveDir = StripTrailingBackslash(storedSaveDir);
+    if (!QByteArrayView(storedSaveDir).isValidUtf8()) {
+        s.unusableSaveDir = storedSaveDir;
+        s.imageSaveDir = StripTrailingBackslash(m_programFolder);
+    }
     if (!isFolder(s.imageSaveDir))
         s.imageSaveDir = StripTrailingBackslash(m_programFolder);
     std::string downloadFolder = DownloadFolder(s.imageSaveDir);
@@ -104,11 +130,12 @@ std::optional<std::string> SettingsFile::save(const Settings& s) const {
     ini.SetValue(kSection, "AutoOpen", flag(s.autoOpen));
     ini.SetValue(kSection, "PicWidth", integerText(s.picWidth, 480).c_str());
     ini.SetValue(kSection, "PicHeight", integerText(s.picHeight, 960).c_str());
-    ini.SetValue(kSection, "DirTag", s.dirTag.c_str());
-    ini.SetValue(kSection, "DirOut", s.dirOut.c_str());
-    ini.SetValue(kSection, "ImageSaveDir", s.imageSaveDir.c_str());
+    Writer write(ini);
+    write.text("DirTag", s.dirTag);
+    write.text("DirOut", s.dirOut);
+    write.text("ImageSaveDir", s.imageSaveDir);
     ini.SetValue(kSection, "NoSku", flag(s.noSku));
-    ini.SetValue(kSection, "Snap", s.snap.c_str());
+    write.text("Snap", s.snap);
     std::string text;
     ini.Save(text);
     std::ofstream out(std::filesystem::u8path(m_path), std::ios::binary | std::ios::trunc);
@@ -116,6 +143,12 @@ std::optional<std::string> SettingsFile::save(const Settings& s) const {
     out.close();
     if (!out)
         return "Unable to write to " + m_path;
+    if (!write.kept().empty()) {
+        std::string text = kLineBreakText;
+        for (const std::string& key : write.kept())
+            text += (key == write.kept().front() ? "" : "、") + key;
+        return text;
+    }
     return std::nullopt;
 }
 
