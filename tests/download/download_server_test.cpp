@@ -2,6 +2,7 @@
 #include "download_pictures.h"
 #include "fault_server.h"
 #include "http_picture_fetcher.h"
+#include "peak_memory.h"
 #include "temp_folder.h"
 #include "test_server.h"
 #include "test_transport.h"
@@ -30,24 +31,6 @@ std::vector<std::string> statuses(const PictureList& list) {
     return result;
 }
 
-// The process's peak resident memory in KiB since the last resetPeakMemory(); -1 when the system does not say.
-long peakMemoryKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("VmHWM:"))
-            return std::stol(line.substr(6));
-    }
-    return -1;
-}
-
-bool resetPeakMemory() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return clear.good();
-}
-
 } // namespace
 
 // A picture goes to its file as it arrives: a large one costs the process next to no memory.
@@ -60,13 +43,13 @@ TEST(DownloadFromServer, LargePictureStreamsToItsFileWithoutBeingHeldInMemory) {
     PictureList list;
     FakeDownloadPort port(list);
     list.append(PictureKind::MainPicture, "http://" + std::string(kPictureHost) + "/big.jpg");
-    if (!resetPeakMemory() || peakMemoryKiB() < 0)
+    if (!ResetPeakMemory() || PeakMemoryKiB() < 0)
         GTEST_SKIP() << "this system cannot measure the peak memory of a process";
-    const long before = peakMemoryKiB();
+    const long before = PeakMemoryKiB();
 
     DownloadPictures({temp.str(), list.rows()}, port, HttpPictureFetcher::factory(server.transport({kPictureHost})));
 
-    const long grownKiB = peakMemoryKiB() - before;
+    const long grownKiB = PeakMemoryKiB() - before;
     EXPECT_EQ(statuses(list), std::vector<std::string>{"√"});
     EXPECT_EQ(std::filesystem::file_size(temp.path() / "1-主图.jpg"), kPiece * kPieces);
     EXPECT_LT(grownKiB, 32 * 1024) << "peak memory grew by " << grownKiB << " KiB for a " << kPieces << " MiB picture";

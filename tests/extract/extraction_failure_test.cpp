@@ -3,9 +3,11 @@
 #include "extraction_job.h"
 #include "extraction_local_web.h"
 #include "fault_server.h"
+#include "peak_memory.h"
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
 
 using namespace vorla;
@@ -120,7 +122,8 @@ TEST(ProductPageTransportError, NothingListening) {
     expectTransportFailure(kTaobaoAddress, localTransport(443, port));
 }
 
-// A product page or description document longer than any real one is given up with its own status text.
+// A product page or description document longer than any real one is given up with its own status text; an endless
+// page costs the process no more than the limit and its buffer's growth.
 TEST(OversizedPages, EndWithThePageTooLargeText) {
     const std::string piece(1u << 20, ' ');
     FaultServer server;
@@ -129,8 +132,15 @@ TEST(OversizedPages, EndWithThePageTooLargeText) {
     server.on("/i1/1/desc.desc", FaultServer::endless(piece, false));
     CookieJar jar;
     FakeExtractionPort page;
+    const bool measured = ResetPeakMemory() && PeakMemoryKiB() >= 0;
+    const long before = PeakMemoryKiB();
     RunExtraction("http://item.taobao.com/item.htm?id=1", kSiteTaobao, page, server.transport(), jar);
     EXPECT_EQ(page.log, (std::vector<std::string>{kFetching, "enabled 1", status(kPageTooLargeStatus)}));
+    if (measured) {
+        const long grownKiB = PeakMemoryKiB() - before;
+        EXPECT_LT(grownKiB, 160 * 1024) << "peak memory grew by " << grownKiB << " KiB";
+        std::cout << "[ memory   ] endless page: peak grew by " << grownKiB << " KiB\n";
+    }
 
     FakeExtractionPort document;
     RunExtraction("http://item.taobao.com/page.htm?id=1", kSiteTaobao, document, server.transport(), jar);
