@@ -30,13 +30,16 @@ void AddressIndex::insert(std::uint32_t tag, std::size_t position) {
 }
 
 void AddressIndex::rebuild(const std::vector<PictureRow>& rows) {
-    clear();
+    std::fill(m_slots.begin(), m_slots.end(), Slot{});
+    m_used = 0;
     for (std::size_t position = 0; position < rows.size(); ++position)
         insert(tagOf(rows[position].address), position);
 }
 
 void AddressIndex::clear() {
-    std::fill(m_slots.begin(), m_slots.end(), Slot{});
+    // The table grows again from its smallest size: a short list after a long one then probes a table that stays
+    // in the processor's cache.
+    m_slots = std::vector<Slot>();
     m_used = 0;
 }
 

@@ -21,7 +21,7 @@ public:
     bool contains(const std::vector<PictureRow>& rows, std::string_view address, std::uint32_t tag) const;
     void insert(std::uint32_t tag, std::size_t position);
     void rebuild(const std::vector<PictureRow>& rows);
-    void clear(); // keeps the table's size for the next list of the same length
+    void clear();
 
 private:
     struct Slot {
