@@ -5,9 +5,10 @@
 // Times are the thread's processor time, so that other programs on a busy machine do not stretch them, and every
 // run starts with cold caches, so that the small page is not read from a cache that the large one cannot fit.
 // Every run scans into the same list, cleared after the run, as the window keeps one list and clears it for each
-// page. First, and without a goal, it times a new list for every run: in a process that has not yet freed a block
-// as large as the list, the allocator hands the freed list back to the system, and each run then pays for the
-// first touch of fresh pages (slow on a virtual machine).
+// page. First, and without a goal, it times a new list for every run: glibc hands the free top of its heap back to
+// the system once it exceeds twice the largest block it has unmapped, so whether a freed list is kept for the next
+// run depends on the list's size and on what else lies above it; when it is not kept, each run pays for the first
+// touch of fresh pages (slow on a virtual machine).
 #include "http_library.h"
 #include "imaging.h"
 #include "site_code.h"
