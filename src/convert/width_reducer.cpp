@@ -17,12 +17,12 @@ namespace {
 // rows of one call never mix: any count gives the same result.
 constexpr int kChunkRows = 16;
 
-// One worker thread's state: its view of the input, its filter and the planes of one chunk of one band.
+// One worker thread's state: its view of the input, its filter and the band planes of one chunk of rows.
 struct Sequence {
     VipsRegion* input = nullptr;
     SwsContext* filter = nullptr;
-    std::vector<std::uint8_t> wide;   // kChunkRows rows of one band at the input width
-    std::vector<std::uint8_t> narrow; // the same rows at the output width
+    std::vector<std::uint8_t> wide[3];   // kChunkRows rows of each band at the input width
+    std::vector<std::uint8_t> narrow[3]; // the same rows at the output width
 };
 
 int stop(void* state, void*, void*) {
@@ -47,34 +47,47 @@ void* start(VipsImage* out, void* inputImage, void*) {
         stop(sequence, nullptr, nullptr);
         return nullptr;
     }
-    sequence->wide.assign(static_cast<std::size_t>(in->Xsize) * kChunkRows, 0);
-    sequence->narrow.assign(static_cast<std::size_t>(out->Xsize) * kChunkRows, 0);
+    for (int band = 0; band < in->Bands; ++band) {
+        sequence->wide[band].assign(static_cast<std::size_t>(in->Xsize) * kChunkRows, 0);
+        sequence->narrow[band].assign(static_cast<std::size_t>(out->Xsize) * kChunkRows, 0);
+    }
     return sequence;
 }
 
-// Narrows rows [top, top + rows) of `out`'s valid area, one band at a time, from the prepared input rows.
+// Narrows rows [top, top + rows) of `out`'s valid area from the prepared input rows: the bands are split into
+// planes in one pass, each plane is filtered, and the planes are joined again in one pass.
 template <int Bands> void narrowChunk(Sequence& sequence, VipsRegion* out, int top, int rows) {
     const int inWidth = sequence.input->im->Xsize;
     const int outWidth = out->im->Xsize;
     const VipsRect& area = out->valid;
+    std::uint8_t* wide[Bands];
+    std::uint8_t* narrow[Bands];
     for (int band = 0; band < Bands; ++band) {
-        for (int row = 0; row < rows; ++row) {
-            const auto* from = reinterpret_cast<const std::uint8_t*>(VIPS_REGION_ADDR(sequence.input, 0, top + row));
-            std::uint8_t* to = sequence.wide.data() + static_cast<std::size_t>(row) * inWidth;
-            for (int x = 0; x < inWidth; ++x) {
-                to[x] = from[x * Bands + band];
+        wide[band] = sequence.wide[band].data();
+        narrow[band] = sequence.narrow[band].data();
+    }
+    for (int row = 0; row < rows; ++row) {
+        const auto* from = reinterpret_cast<const std::uint8_t*>(VIPS_REGION_ADDR(sequence.input, 0, top + row));
+        const std::size_t start = static_cast<std::size_t>(row) * inWidth;
+        for (int x = 0; x < inWidth; ++x) {
+            for (int band = 0; band < Bands; ++band) {
+                wide[band][start + x] = from[x * Bands + band];
             }
         }
-        const std::uint8_t* const planesIn[4] = {sequence.wide.data(), nullptr, nullptr, nullptr};
+    }
+    for (int band = 0; band < Bands; ++band) {
+        const std::uint8_t* const planesIn[4] = {wide[band], nullptr, nullptr, nullptr};
         const int stridesIn[4] = {inWidth, 0, 0, 0};
-        std::uint8_t* const planesOut[4] = {sequence.narrow.data(), nullptr, nullptr, nullptr};
+        std::uint8_t* const planesOut[4] = {narrow[band], nullptr, nullptr, nullptr};
         const int stridesOut[4] = {outWidth, 0, 0, 0};
         sws_scale(sequence.filter, planesIn, stridesIn, 0, kChunkRows, planesOut, stridesOut);
-        for (int row = 0; row < rows; ++row) {
-            const std::uint8_t* from = sequence.narrow.data() + static_cast<std::size_t>(row) * outWidth;
-            auto* to = reinterpret_cast<std::uint8_t*>(VIPS_REGION_ADDR(out, area.left, top + row));
-            for (int x = 0; x < area.width; ++x) {
-                to[x * Bands + band] = from[area.left + x];
+    }
+    for (int row = 0; row < rows; ++row) {
+        auto* to = reinterpret_cast<std::uint8_t*>(VIPS_REGION_ADDR(out, area.left, top + row));
+        const std::size_t start = static_cast<std::size_t>(row) * outWidth + area.left;
+        for (int x = 0; x < area.width; ++x) {
+            for (int band = 0; band < Bands; ++band) {
+                to[x * Bands + band] = narrow[band][start + x];
             }
         }
     }
