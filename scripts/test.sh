@@ -1,9 +1,24 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (under a virtual X server when there is no display).
+# --sanitize: the same in an AddressSanitizer/UBSan build of its own (build-sanitize/ unless VORLA_BUILD_DIR says
+# otherwise); any sanitizer finding fails the test that made it. Other arguments go to cmake's configure step.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+args=()
+sanitize=false
+for arg in "$@"; do
+  if [ "$arg" = "--sanitize" ]; then sanitize=true; else args+=("$arg"); fi
+done
+if $sanitize; then
+  export VORLA_BUILD_DIR=${VORLA_BUILD_DIR:-$top/build-sanitize}
+  args+=(-DVORLA_SANITIZE=ON)
+  # Leaks that belong to system libraries, not to Vorla, are listed in the suppression file.
+  export LSAN_OPTIONS="suppressions=$top/scripts/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+  export ASAN_OPTIONS="detect_leaks=1"
+fi
 bash "$top/scripts/setup.sh"
-bash "$top/scripts/build.sh" "$@"
+bash "$top/scripts/build.sh" ${args[@]+"${args[@]}"}
 build=${VORLA_BUILD_DIR:-$top/build}
 cd "$build"
 if [ -n "${DISPLAY:-}" ]; then

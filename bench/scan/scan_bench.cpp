@@ -4,8 +4,11 @@
 //   find ratio   time(scan) / time(find pass), 16 MiB     goal <= 5
 // Times are the thread's processor time, so that other programs on a busy machine do not stretch them, and every
 // run starts with cold caches, so that the small page is not read from a cache that the large one cannot fit.
-// The heap keeps what a run frees for the next run, as a long-running window does; without that, the first
-// touch of fresh pages (slow on a virtual machine) would be timed for the large page only.
+// Every run scans into the same list, cleared after the run, as the window keeps one list and clears it for each
+// page. First, and without a goal, it times a new list for every run: glibc hands the free top of its heap back to
+// the system once it exceeds twice the largest block it has unmapped, so whether a freed list is kept for the next
+// run depends on the list's size and on what else lies above it; when it is not kept, each run pays for the first
+// touch of fresh pages (slow on a virtual machine).
 #include "http_library.h"
 #include "imaging.h"
 #include "site_code.h"
@@ -70,11 +73,28 @@ template <typename Work> double shortestRun(Work work) {
     return best;
 }
 
-std::unique_ptr<PictureList> scan(const std::string& page) {
-    auto list = std::make_unique<PictureList>();
-    DirectPictureListPort port(*list);
+void scanInto(PictureList& list, const std::string& page) {
+    DirectPictureListPort port(list);
     ScanPictureTokens(port, page, kStart, kEnd, kWholeText, "", PictureKind::DescriptionPicture,
                       ScanMode::NormaliseAndCut, kSiteTaobao);
+}
+
+// The rows of one run in the window's list; cleared when the run's result is dropped, after the timed part.
+struct ScannedRows {
+    explicit ScannedRows(PictureList& scanned) : list(scanned) {}
+    ScannedRows(const ScannedRows&) = delete;
+    ~ScannedRows() { list.clear(); }
+    PictureList& list;
+};
+
+ScannedRows scan(PictureList& list, const std::string& page) {
+    scanInto(list, page);
+    return ScannedRows(list);
+}
+
+std::unique_ptr<PictureList> scanIntoNewList(const std::string& page) {
+    auto list = std::make_unique<PictureList>();
+    scanInto(*list, page);
     return list;
 }
 
@@ -94,18 +114,17 @@ int main(int, char** argv) {
     }
     std::string small = syntheticPage(1 << 20);
     std::string large = syntheticPage(16 << 20);
-    int rows = 0;
+    double newListScan = shortestRun([&] { return scanIntoNewList(large); });
+    PictureList windowList;
     int tokens = 0;
-    double smallScan = shortestRun([&] { return scan(small); });
-    double largeScan = shortestRun([&] {
-        auto list = scan(large);
-        rows = list->count();
-        return list;
-    });
+    double smallScan = shortestRun([&] { return scan(windowList, small); });
+    double largeScan = shortestRun([&] { return scan(windowList, large); });
+    int rows = scan(windowList, large).list.count();
     double largeFind = shortestRun([&] { return tokens = findPass(large); });
     std::printf("scan 1 MiB: %.2f ms, scan 16 MiB: %.2f ms (%d rows of %d tokens), find pass 16 MiB: %.2f ms\n",
                 smallScan * 1e3, largeScan * 1e3, rows, tokens, largeFind * 1e3);
     std::printf("size ratio time(16 MiB)/time(1 MiB): %.2f (goal <= 20)\n", largeScan / smallScan);
     std::printf("find ratio time(scan)/time(find pass): %.2f (goal <= 5)\n", largeScan / largeFind);
+    std::printf("new list for every scan, first in the process: find ratio %.2f (no goal)\n", newListScan / largeFind);
     return 0;
 }

@@ -172,6 +172,8 @@ TMainForm::TMainForm(FileLocations locations, QWidget* parent) : QWidget(parent)
     wireJobs();
     Dovrik(QString::fromUtf8("欢迎您的使用！"));
     LoginButton->setFocus(); // not the capture button, which Space would press
+    if (!m_unusableSaveDir.empty())
+        Dovrik(QString::fromUtf8(kUnusableSaveDirText));
     m_built = true;
     qApp->installEventFilter(this);
 }
@@ -522,6 +524,8 @@ void TMainForm::LoadSettings() {
     NoSkuCheckBox->setChecked(s.noSku);
     SnapLabeledEdit->setText(fromStd(s.snap));
     ImageSaveDir->setEditText(fromStd(s.imageSaveDir));
+    m_unusableSaveDir = s.unusableSaveDir;
+    m_saveDirShownInstead = ImageSaveDir->currentText();
     TagDirLabeledEdit->setText(fromStd(s.dirTag));
     OutLabeledEdit->setText(fromStd(s.dirOut));
 }
@@ -537,6 +541,8 @@ void TMainForm::SaveSettings() {
     s.noSku = NoSkuCheckBox->isChecked();
     s.snap = toStd(SnapLabeledEdit->text());
     s.imageSaveDir = toStd(ImageSaveDir->currentText());
+    if (!m_unusableSaveDir.empty() && ImageSaveDir->currentText() == m_saveDirShownInstead)
+        s.imageSaveDir = m_unusableSaveDir;
     s.dirTag = toStd(TagDirLabeledEdit->text());
     s.dirOut = toStd(OutLabeledEdit->text());
     if (std::optional<std::string> error = SettingsFile(m_locations).save(s))

@@ -194,6 +194,10 @@ private:
     void setListHeight();
 
     FileLocations m_locations;
+    // The stored save folder the window could not show (not valid UTF-8) and the folder shown in its place; while
+    // the box still shows that one, closing writes the stored bytes back unchanged.
+    std::string m_unusableSaveDir;
+    QString m_saveDirShownInstead;
     bool m_built = false;
     bool m_downloadRunning = false;
     TransportTemplate m_transport;

@@ -5,6 +5,7 @@
 #include "sha256_digest.h"
 #include "stop_request.h"
 
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -55,7 +56,7 @@ void ManifestDownloadPort::recordRow(RowId id, const RowOutcome& outcome) {
     if (outcome.saved) {
         recordPicture(*entry, outcome);
         ++m_downloaded;
-        m_bytes += static_cast<std::int64_t>(outcome.bytes.size());
+        m_bytes += static_cast<std::int64_t>(outcome.size);
     } else {
         ManifestRow failed;
         failed.number = entry->number;
@@ -67,7 +68,7 @@ void ManifestDownloadPort::recordRow(RowId id, const RowOutcome& outcome) {
         *entry = std::move(failed);
         ++m_failed;
     }
-    m_lastSniffed = {}; // the job's buffer takes the next picture's bytes
+    m_lastSniffed = {}; // the next picture's head may sit at the same place
     save();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
     m_progress.pictureDone(*entry, m_downloaded + m_failed, static_cast<int>(m_toFetch.size()), m_bytes, seconds);
@@ -77,10 +78,15 @@ void ManifestDownloadPort::recordPicture(ManifestRow& entry, const RowOutcome& o
     entry.status = ManifestRow::Status::Downloaded;
     entry.reason.clear();
     entry.fileName = outcome.fileName;
-    entry.bytes = static_cast<std::int64_t>(outcome.bytes.size());
-    entry.sha256 = Sha256Hex(outcome.bytes);
-    entry.contentType = contentType(outcome.bytes);
-    const std::optional<PixelSize> size = ReadPixelSize(outcome.bytes);
+    entry.bytes = static_cast<std::int64_t>(outcome.size);
+    // The picture went straight to its file: its digest is read back from there, its type and size from its head.
+    try {
+        entry.sha256 = Sha256FileHex(std::filesystem::u8path(m_folder) / outcome.fileName);
+    } catch (const std::exception&) {
+        entry.sha256.clear(); // the file went away at once: it has no digest and no duplicates
+    }
+    entry.contentType = contentType(outcome.head);
+    const std::optional<PixelSize> size = ReadPixelSize(outcome.head);
     entry.width = size ? size->width : 0;
     entry.height = size ? size->height : 0;
     entry.duplicateOf = 0;
@@ -90,7 +96,7 @@ void ManifestDownloadPort::recordPicture(ManifestRow& entry, const RowOutcome& o
 // The first row saved with the same bytes keeps its file; a later one is marked, and removed with --dedupe.
 void ManifestDownloadPort::markDuplicate(ManifestRow& entry) {
     for (const ManifestRow& other : m_manifest.rows) {
-        if (&other == &entry || other.duplicateOf != 0 || other.sha256 != entry.sha256 ||
+        if (&other == &entry || entry.sha256.empty() || other.duplicateOf != 0 || other.sha256 != entry.sha256 ||
             other.status != ManifestRow::Status::Downloaded)
             continue;
         entry.duplicateOf = other.number;

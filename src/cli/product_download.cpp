@@ -31,7 +31,7 @@ public:
 class LentFetcher : public PictureFetcher {
 public:
     explicit LentFetcher(PictureFetcher& fetcher) : m_fetcher(fetcher) {}
-    HttpResult get(const std::string& address, std::string& body) override { return m_fetcher.get(address, body); }
+    HttpResult get(const std::string& address, BodySink& body) override { return m_fetcher.get(address, body); }
 
 private:
     PictureFetcher& m_fetcher;
@@ -193,9 +193,8 @@ void ProductDownload::fetchRows(const std::string& folder, Manifest& manifest, P
     m_progress.productListed(static_cast<int>(manifest.rows.size()), report.total);
 
     ManifestDownloadPort port(folder, manifest, std::move(toFetch), m_options.dedupe, m_progress, m_sniffer);
-    DownloadRequest request{folder, requestRows(manifest),
-                            [&port](const std::string& address, const std::string& bytes) {
-                                return ExtensionForContent(port.contentType(bytes), PictureFileExtension(address));
+    DownloadRequest request{folder, requestRows(manifest), [&port](const std::string& address, std::string_view head) {
+                                return ExtensionForContent(port.contentType(head), PictureFileExtension(address));
                             }};
     DownloadPictures(request, port, [this, &port]() -> std::unique_ptr<PictureFetcher> {
         PictureFetcher& shared = fetcher();

@@ -28,13 +28,14 @@ bool RetryingFetcher::worthRetrying(const HttpFailure& failure) {
     return failure.transient;
 }
 
-HttpResult RetryingFetcher::get(const std::string& address, std::string& body) {
+HttpResult RetryingFetcher::get(const std::string& address, BodySink& body) {
     for (m_lastTries = 1;; ++m_lastTries) {
         HttpResult got = m_inner->get(address, body);
         if (got || !worthRetrying(got.error()) || m_lastTries >= m_maxTries || StopRequest::requested())
             return got;
         if (!StopRequest::sleepFor(backoff(m_firstWait, m_lastTries + 1)))
             return got;
+        body.restart();
     }
 }
 

@@ -1,10 +1,11 @@
 #include "download_pictures.h"
 
 #include "picture_file_name.h"
-#include "save_picture_file.h"
+#include "picture_part_file.h"
 
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace vorla {
 
@@ -14,37 +15,50 @@ std::string failureText(const HttpFailure& failure) {
     return failure.kind == HttpFailure::Kind::Http ? "HTTP " + std::to_string(failure.status) : failure.message;
 }
 
-// The row's file name, its extension chosen by the request once the bytes are in.
+// The row's file name, its extension chosen by the request once the first bytes are in.
 std::string nameWithExtension(const std::string& name, const PictureRow& row, const DownloadRequest& request,
-                              const std::string& bytes) {
+                              std::string_view head) {
     if (!request.extensionOf)
         return name;
     const std::size_t stem = name.size() - PictureFileExtension(row.address).size();
-    return name.substr(0, stem) + request.extensionOf(row.address, bytes);
+    return name.substr(0, stem) + request.extensionOf(row.address, head);
 }
 
-// Fetches and saves one picture; the buffer is the job's one reply buffer and is left empty.
-RowOutcome fetchAndSave(const PictureRow& row, const DownloadRequest& request, int width, PictureFetcher* fetcher,
-                        std::string& buffer, DownloadPort& port) {
+// Fetches one picture straight into its part file, which becomes the picture only once the reply is complete
+// with a success status and at least one byte.
+void fetchInto(PicturePartFile& part, const std::string& name, const PictureRow& row, const DownloadRequest& request,
+               PictureFetcher& fetcher, RowOutcome& outcome) {
+    if (!part.open()) {
+        outcome.failure = "the file could not be written";
+    } else if (auto got = fetcher.get(row.address, part); !got) {
+        outcome.failure = failureText(got.error());
+    } else if (part.size() == 0) {
+        outcome.failure = "empty reply";
+    } else if (const std::string fileName = nameWithExtension(name, row, request, part.head());
+               !part.commit(fileName)) {
+        outcome.failure = "the file could not be written";
+    } else {
+        outcome.saved = true;
+        outcome.fileName = fileName;
+        outcome.size = part.size();
+        outcome.head = part.head();
+    }
+}
+
+// Fetches and saves one picture and tells the port what became of it.
+bool fetchAndSave(const PictureRow& row, const DownloadRequest& request, int width, PictureFetcher* fetcher,
+                  DownloadPort& port) {
     RowOutcome outcome;
+    std::optional<PicturePartFile> part; // lives until the port has seen the picture's first bytes
     try {
         const auto name = DownloadFileName(row.caption, row.kind, row.address, width);
-        // Only a complete reply with a success status and at least one byte becomes a file.
         if (!name) {
             outcome.failure = "no file name for this row";
         } else if (!fetcher) {
             outcome.failure = "no HTTP client";
-        } else if (auto got = fetcher->get(row.address, buffer); !got) {
-            outcome.failure = failureText(got.error());
-        } else if (buffer.empty()) {
-            outcome.failure = "empty reply";
         } else {
-            outcome.fileName = nameWithExtension(*name, row, request, buffer);
-            outcome.saved = SavePictureFile(request.folder, outcome.fileName, buffer);
-            if (outcome.saved)
-                outcome.bytes = buffer;
-            else
-                outcome.failure = "the file could not be written";
+            part.emplace(request.folder, *name);
+            fetchInto(*part, *name, row, request, *fetcher, outcome);
         }
     } catch (const PortClosed&) {
         throw;
@@ -56,8 +70,7 @@ RowOutcome fetchAndSave(const PictureRow& row, const DownloadRequest& request, i
         outcome.failure = "unexpected failure";
     }
     port.recordRow(row.id, outcome);
-    buffer.clear();
-    return outcome;
+    return outcome.saved;
 }
 
 std::unique_ptr<PictureFetcher> makeFetcherOrNone(const PictureFetcherFactory& makeFetcher) {
@@ -72,7 +85,6 @@ std::unique_ptr<PictureFetcher> makeFetcherOrNone(const PictureFetcherFactory& m
 int runRows(const DownloadRequest& request, DownloadPort& port, const PictureFetcherFactory& makeFetcher) {
     const std::unique_ptr<PictureFetcher> fetcher = makeFetcherOrNone(makeFetcher);
     const int width = DecimalDigits(request.rows.size());
-    std::string buffer;
     int failed = 0;
     for (const PictureRow& row : request.rows) {
         if (row.kind == PictureKind::ProductVideo) {
@@ -82,7 +94,7 @@ int runRows(const DownloadRequest& request, DownloadPort& port, const PictureFet
         if (!port.rowExists(row.id))
             continue;
         port.showStatus("正在下载第 " + row.caption + " 张原图");
-        const bool saved = fetchAndSave(row, request, width, fetcher.get(), buffer, port).saved;
+        const bool saved = fetchAndSave(row, request, width, fetcher.get(), port);
         port.setRowStatus(row.id, saved ? kStatusSaved : kStatusFailed);
         failed += saved ? 0 : 1;
     }

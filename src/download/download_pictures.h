@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorla {
@@ -17,9 +18,9 @@ inline constexpr const char* kDownloadFinishedText = "图片下载完毕！";
 struct DownloadRequest {
     std::string folder;
     std::vector<PictureRow> rows;
-    // The extension of a saved picture, with its dot, from its address and its bytes. Unset (the window): the
+    // The extension of a saved picture, with its dot, from its address and its first bytes. Unset (the window): the
     // address's own extension, PictureFileExtension.
-    std::function<std::string(const std::string& address, const std::string& bytes)> extensionOf = nullptr;
+    std::function<std::string(const std::string& address, std::string_view head)> extensionOf = nullptr;
 };
 
 // The download job: fetches every row of the request one after the other with one fetcher, saves each picture

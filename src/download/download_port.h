@@ -2,6 +2,7 @@
 
 #include "picture_list.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,8 @@ namespace vorla {
 struct RowOutcome {
     bool saved = false;
     std::string fileName;   // the name the picture was saved under, when saved
-    std::string_view bytes; // the saved picture; valid during the call only
+    std::uint64_t size = 0; // the saved picture's length in bytes
+    std::string_view head;  // the saved picture's first bytes (PicturePartFile::kHeadSize); valid during the call only
     std::string failure;    // why nothing was saved, when not saved
 };
 

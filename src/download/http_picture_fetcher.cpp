@@ -2,11 +2,11 @@
 
 namespace vorla {
 
-HttpPictureFetcher::HttpPictureFetcher(const TransportTemplate& transport)
-    : m_client(PictureRequestProfile(), transport) {}
+HttpPictureFetcher::HttpPictureFetcher(const TransportTemplate& transport, const RequestProfile& profile)
+    : m_client(profile, transport) {}
 
-HttpResult HttpPictureFetcher::get(const std::string& address, std::string& body) {
-    return m_client.get(address, body);
+HttpResult HttpPictureFetcher::get(const std::string& address, BodySink& sink) {
+    return m_client.get(address, sink);
 }
 
 PictureFetcherFactory HttpPictureFetcher::factory(TransportTemplate transport) {

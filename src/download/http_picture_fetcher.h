@@ -9,8 +9,9 @@ namespace vorla {
 // to the same host stay open) over the window's transport template.
 class HttpPictureFetcher : public PictureFetcher {
 public:
-    explicit HttpPictureFetcher(const TransportTemplate& transport);
-    HttpResult get(const std::string& address, std::string& body) override;
+    explicit HttpPictureFetcher(const TransportTemplate& transport,
+                                const RequestProfile& profile = PictureRequestProfile());
+    HttpResult get(const std::string& address, BodySink& sink) override;
 
     // The factory the window hands to StartDownload; it keeps its own copy of the template.
     static PictureFetcherFactory factory(TransportTemplate transport);

@@ -14,9 +14,9 @@ namespace vorla {
 class PictureFetcher {
 public:
     virtual ~PictureFetcher() = default;
-    // GETs the address into body (emptied first). True on a complete reply with a success status; the failure
-    // otherwise, and then body must not be used.
-    virtual HttpResult get(const std::string& address, std::string& body) = 0;
+    // GETs the address into the sink as the body arrives. True on a complete reply with a success status; the
+    // failure otherwise, and then what the sink took must not be used.
+    virtual HttpResult get(const std::string& address, BodySink& sink) = 0;
 };
 
 // Makes the fetcher of one job; called once, on the job's own thread.

@@ -7,73 +7,45 @@
 
 namespace vorla {
 
-namespace {
-
-std::size_t hashOf(std::string_view address) {
-    return std::hash<std::string_view>{}(address);
+std::uint32_t AddressIndex::tagOf(std::string_view address) {
+    std::size_t hash = std::hash<std::string_view>{}(address);
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
-// The rows are in the order of their ids, so a row is found by bisection.
-const PictureRow* rowWithId(const std::vector<PictureRow>& rows, RowId id) {
-    auto it = std::lower_bound(rows.begin(), rows.end(), id,
-                               [](const PictureRow& row, RowId wanted) { return row.id < wanted; });
-    return it != rows.end() && it->id == id ? &*it : nullptr;
-}
-
-} // namespace
-
-bool AddressIndex::contains(const std::vector<PictureRow>& rows, std::string_view address) const {
+bool AddressIndex::contains(const std::vector<PictureRow>& rows, std::string_view address, std::uint32_t tag) const {
     if (m_used == 0)
         return false;
-    std::size_t hash = hashOf(address);
-    for (std::size_t slot = home(hash); m_slots[slot].id != 0; slot = next(slot)) {
-        if (m_slots[slot].hash != hash)
-            continue;
-        const PictureRow* row = rowWithId(rows, m_slots[slot].id);
-        if (row && row->address == address)
+    for (std::size_t slot = home(tag); m_slots[slot].row != 0; slot = next(slot)) {
+        if (m_slots[slot].tag == tag && rows[m_slots[slot].row - 1].address == address)
             return true;
     }
     return false;
 }
 
-void AddressIndex::insert(std::string_view address, std::uint64_t id) {
+void AddressIndex::insert(std::uint32_t tag, std::size_t position) {
     if ((m_used + 1) * 2 > m_slots.size())
         grow();
-    place({hashOf(address), id});
+    place({tag, static_cast<std::uint32_t>(position + 1)});
     ++m_used;
 }
 
-void AddressIndex::erase(std::string_view address, std::uint64_t id) {
-    if (m_used == 0)
-        return;
-    std::size_t hash = hashOf(address);
-    std::size_t slot = home(hash);
-    while (m_slots[slot].id != 0 && m_slots[slot].id != id)
-        slot = next(slot);
-    if (m_slots[slot].id == 0)
-        return;
-    // Backward-shift deletion: move up every later entry of the run that may sit in the freed slot.
-    std::size_t hole = slot;
-    for (std::size_t probe = next(hole); m_slots[probe].id != 0; probe = next(probe)) {
-        std::size_t wanted = home(m_slots[probe].hash);
-        bool canMove = hole <= probe ? (wanted <= hole || wanted > probe) : (wanted <= hole && wanted > probe);
-        if (canMove) {
-            m_slots[hole] = m_slots[probe];
-            hole = probe;
-        }
-    }
-    m_slots[hole] = Slot{};
-    --m_used;
+void AddressIndex::rebuild(const std::vector<PictureRow>& rows) {
+    std::fill(m_slots.begin(), m_slots.end(), Slot{});
+    m_used = 0;
+    for (std::size_t position = 0; position < rows.size(); ++position)
+        insert(tagOf(rows[position].address), position);
 }
 
 void AddressIndex::clear() {
-    m_slots.clear();
+    // The table grows again from its smallest size: a short list after a long one then probes a table that stays
+    // in the processor's cache.
+    m_slots = std::vector<Slot>();
     m_used = 0;
 }
 
 void AddressIndex::place(const Slot& entry) {
-    std::size_t slot = home(entry.hash);
-    while (m_slots[slot].id != 0)
+    std::size_t slot = home(entry.tag);
+    while (m_slots[slot].row != 0)
         slot = next(slot);
     m_slots[slot] = entry;
 }
@@ -82,7 +54,7 @@ void AddressIndex::grow() {
     std::vector<Slot> old = std::move(m_slots);
     m_slots.assign(std::max<std::size_t>(16, old.size() * 2), Slot{});
     for (const Slot& entry : old) {
-        if (entry.id != 0)
+        if (entry.row != 0)
             place(entry);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "extraction_texts.h"
+
 #include <optional>
 #include <string>
 
@@ -15,6 +17,8 @@ public:
     // The document of the last successful fetch as today's layouts read it, when that differs from the decoded
     // text (see ProductPage::layoutText); empty: the decoded text.
     virtual std::string_view layoutText() const { return {}; }
+    // The status text telling why the last fetch had nothing.
+    virtual std::string_view failureStatus() const { return kDescriptionFailedStatus; }
     // The job is ending: let go of connections before the extract button comes back.
     virtual void release() {}
 };

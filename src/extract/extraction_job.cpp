@@ -15,14 +15,8 @@ namespace {
 
 using Kind = ExtractionOutcome::Kind;
 
-// An HTTP error shows the error page's text, read like any reply of the site; an error page without text shows its
-// status, so that the status line never goes blank. libcurl's messages are ASCII.
-std::string failureText(const HttpFailure& failure, TextEncoding encoding) {
-    if (failure.kind != HttpFailure::Kind::Http)
-        return failure.message;
-    std::string text = DecodeText(failure.message, encoding);
-    return text::isBlank(text) ? "HTTP " + std::to_string(failure.status) : text;
-}
+// An error page's text never needs more bytes than this to fill kStatusTextLimit characters.
+constexpr std::size_t kStatusBytesDecoded = 4 * kStatusTextLimit;
 
 // A site may refuse with an error reply too (a denial page with status 403): that is a refusal like any other.
 bool refusedWithError(const HttpFailure& failure, const std::string& finalAddress, SiteCode site,
@@ -33,6 +27,28 @@ bool refusedWithError(const HttpFailure& failure, const std::string& finalAddres
 }
 
 } // namespace
+
+// An error page without text shows its status, so that the status line never goes blank. libcurl's messages are
+// ASCII. A long error page is cut here, on the job's thread: the window never receives more than it can show.
+std::string PageFailureText(const HttpFailure& failure, TextEncoding encoding) {
+    switch (failure.kind) {
+    case HttpFailure::Kind::Http:
+        break;
+    case HttpFailure::Kind::TooLarge:
+        return std::string(kPageTooLargeStatus);
+    case HttpFailure::Kind::Deadline:
+        return std::string(kPageDeadlineStatus);
+    case HttpFailure::Kind::BadAddress:
+        return std::string(kBadAddressStatus);
+    case HttpFailure::Kind::Transport:
+        return failure.message;
+    }
+    const std::string_view bytes = std::string_view(failure.message).substr(0, kStatusBytesDecoded);
+    const std::string text = DecodeText(bytes, encoding);
+    if (text::isBlank(text))
+        return "HTTP " + std::to_string(failure.status);
+    return std::string(text::firstChars(text, kStatusTextLimit));
+}
 
 std::string ExtractionCountMessage(int rowCount) {
     return "图片链接提取完毕！提取到图片 " + std::to_string(rowCount) + " 张。";
@@ -59,7 +75,7 @@ ExtractionOutcome RunExtraction(const std::string& address, SiteCode site, Extra
                 return Kind::Refused;
             }
             recording.setExtractEnabled(true);
-            recording.showStatus(failureText(failure, encoding));
+            recording.showStatus(PageFailureText(failure, encoding));
             return Kind::Failed;
         }
         const std::string page = DecodeText(reply, encoding);

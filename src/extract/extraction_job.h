@@ -6,11 +6,19 @@
 #include "http_client.h"
 #include "site_code.h"
 #include "site_hosts.h"
+#include "text_decode.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace vorla {
+
+// The status text of a page that could not be fetched: an HTTP error shows the error page's text decoded like any
+// reply of the site (at most kStatusTextLimit characters), or its status when the page has no text; a body too
+// long, a request past its deadline and an address with control characters show their own texts; other failures
+// show the transport's message.
+std::string PageFailureText(const HttpFailure& failure, TextEncoding encoding);
 
 // The extraction job: fetches the product page at the trimmed address, then lists its pictures through
 // ExtractFromPage (page_extraction.h), which also fetches the description document with the same client.

@@ -166,7 +166,7 @@ Kind PageExtraction::listDocument(const std::string& text, std::string_view layo
 Kind PageExtraction::descriptionUnavailable() {
     end(Kind::Failed);
     m_port.showMessage(std::string(kDescriptionFailedMessage));
-    m_port.showStatus(std::string(kDescriptionFailedStatus));
+    m_port.showStatus(std::string(m_documents.failureStatus()));
     if (m_page.site == kSite1688 && !m_helpAddress.empty())
         m_port.openAddress(std::string(m_helpAddress));
     return Kind::Failed;

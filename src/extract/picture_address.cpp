@@ -89,26 +89,29 @@ std::string_view schemeRepair(std::string_view token) {
 } // namespace
 
 std::string NormalisePictureAddress(std::string_view token, SiteCode site) {
+    std::string text;
+    NormalisePictureAddressInto(text, token, site);
+    return text;
+}
+
+void NormalisePictureAddressInto(std::string& text, std::string_view token, SiteCode site) {
     std::string_view scheme = schemeRepair(token);
     // The repaired scheme holds neither "?" nor ")", so cutting the token first gives the same text and copies
     // only what is kept.
     token = token.substr(0, token.find('?'));
     token = token.substr(0, token.find(')'));
-    std::string text;
-    text.reserve(scheme.size() + token.size());
-    text.append(scheme).append(token);
+    text.assign(scheme).append(token);
     if (text.ends_with("_.webp"))
         text.resize(text.size() - 6);
 
     const auto& rules = addressRules();
     auto rule = std::find_if(rules.begin(), rules.end(), [site](const AddressRule& r) { return r.site == site; });
     if (rule == rules.end())
-        return text;
+        return;
     for (const AddressEdit& edit : rule->edits)
         applyEdit(text, edit);
     if (rejected(text, *rule))
-        return {};
-    return text;
+        text.clear();
 }
 
 } // namespace vorla

@@ -12,5 +12,8 @@ namespace vorla {
 // and then at the first ")", drops one "_.webp" rendition suffix, then applies the site's own fix-ups and junk
 // tests. Never fails; keeps no state.
 std::string NormalisePictureAddress(std::string_view token, SiteCode site);
+// The same, written into a buffer the caller keeps, so that a scan of many tokens reuses one allocation. The
+// token must not point into the buffer.
+void NormalisePictureAddressInto(std::string& text, std::string_view token, SiteCode site);
 
 } // namespace vorla

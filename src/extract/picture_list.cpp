@@ -5,25 +5,26 @@
 namespace vorla {
 
 bool PictureList::isAddressNew(const std::string& address) const {
-    return !m_index.contains(m_rows, address);
+    return !m_index.contains(m_rows, address, AddressIndex::tagOf(address));
 }
 
 RowId PictureList::append(PictureKind kind, const std::string& address) {
-    PictureRow row;
-    row.id = m_nextId++;
-    row.caption = std::to_string(m_rows.size() + 1);
-    row.address = address;
-    row.kind = kind;
-    m_rows.push_back(std::move(row));
-    m_index.insert(address, m_rows.back().id);
-    return m_rows.back().id;
+    return append(kind, address, AddressIndex::tagOf(address));
 }
 
 bool PictureList::appendIfNew(PictureKind kind, const std::string& address) {
-    if (!isAddressNew(address))
+    std::uint32_t tag = AddressIndex::tagOf(address);
+    if (m_index.contains(m_rows, address, tag))
         return false;
-    append(kind, address);
+    append(kind, address, tag);
     return true;
+}
+
+RowId PictureList::append(PictureKind kind, const std::string& address, std::uint32_t tag) {
+    m_rows.push_back(
+        {.id = m_nextId++, .caption = std::to_string(m_rows.size() + 1), .address = address, .kind = kind});
+    m_index.insert(tag, m_rows.size() - 1);
+    return m_rows.back().id;
 }
 
 int PictureList::indexOf(RowId id) const {
@@ -48,8 +49,8 @@ bool PictureList::remove(RowId id) {
     int index = indexOf(id);
     if (index < 0)
         return false;
-    m_index.erase(m_rows[static_cast<std::size_t>(index)].address, id);
     m_rows.erase(m_rows.begin() + index);
+    m_index.rebuild(m_rows);
     return true;
 }
 

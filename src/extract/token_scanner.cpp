@@ -46,16 +46,15 @@ private:
     std::size_t m_found = npos;
 };
 
-// The address stored for a candidate: JD and Vancl complete some of theirs.
-std::string storedAddress(std::string candidate, PictureKind kind, SiteCode site) {
+// Completes the address stored for a candidate: JD and Vancl complete some of theirs.
+void completeAddress(std::string& candidate, PictureKind kind, SiteCode site) {
     if (site == kSiteJD && kind == PictureKind::MainPicture)
-        return "http://" + std::string(hosts::kJDPictureServer) + "/imgzone/" + candidate;
-    if (site == kSiteVancl && kind == PictureKind::MainPicture)
-        return NormalisePictureAddress(candidate, site);
+        candidate.insert(0, "http://" + std::string(hosts::kJDPictureServer) + "/imgzone/");
+    else if (site == kSiteVancl && kind == PictureKind::MainPicture)
+        candidate = NormalisePictureAddress(candidate, site);
     // JD's description token "//img" consumed the beginning of the picture host.
-    if (site == kSiteJD && kind == PictureKind::DescriptionPicture)
-        return "http://img" + NormalisePictureAddress(candidate, site);
-    return candidate;
+    else if (site == kSiteJD && kind == PictureKind::DescriptionPicture)
+        candidate = "http://img" + NormalisePictureAddress(candidate, site);
 }
 
 } // namespace
@@ -70,6 +69,7 @@ void ScanPictureTokens(PictureListPort& list, std::string_view text, std::string
     // The normaliser keeps only what precedes the first "?" and the first ")".
     ForwardFinder queries(work, "?");
     ForwardFinder parentheses(work, ")");
+    std::string candidate; // one buffer for every token
     for (std::size_t start = work.find(startToken); start != npos; start = work.find(startToken, start)) {
         start += startToken.size();
         std::size_t end = ends.from(start);
@@ -79,12 +79,13 @@ void ScanPictureTokens(PictureListPort& list, std::string_view text, std::string
         std::size_t kept = std::min({end, queries.from(start), parentheses.from(start)});
         if (kept - start > kLongestAddressBytes)
             continue;
-        std::string candidate = NormalisePictureAddress(work.substr(start, kept - start), site);
+        NormalisePictureAddressInto(candidate, work.substr(start, kept - start), site);
         if (mode == ScanMode::NormaliseAndCut)
             candidate.resize(CutAtLastUnderscore(candidate).size());
         if (text::isBlank(candidate))
             continue;
-        AppendListedPicture(list, kind, storedAddress(std::move(candidate), kind, site));
+        completeAddress(candidate, kind, site);
+        AppendListedPicture(list, kind, candidate);
     }
 }
 

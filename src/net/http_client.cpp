@@ -1,5 +1,7 @@
 #include "http_client.h"
 
+#include "string_sink.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -72,6 +74,13 @@ std::uint64_t bytesReceived(curl_socket_t socket) {
     return 0;
 }
 
+bool hasControlCharacter(std::string_view address) {
+    return std::any_of(address.begin(), address.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
+}
+
 } // namespace
 
 struct HttpClient::Impl {
@@ -89,7 +98,10 @@ struct HttpClient::Impl {
     EasyHandle easy;
     std::array<char, CURL_ERROR_SIZE> errorText{};
 
-    std::string* body = nullptr;
+    BodySink* body = nullptr;
+    std::size_t received = 0; // body bytes of the current reply
+    bool tooLarge = false;
+    bool sinkRefused = false;
     std::string finalAddress;
     // The read time-out is the longest silence from the moment a request has been sent; connecting is not timed.
     // Any byte that arrives on one of the client's connections ends a silence, header bytes included.
@@ -98,11 +110,14 @@ struct HttpClient::Impl {
     Clock::time_point lastData;
     std::vector<curl_socket_t> sockets;
     std::uint64_t bytesSeen = 0;
+    // The deadline runs from the start of get(), redirects included.
+    Clock::time_point started;
+    bool pastDeadline = false;
     bool freshConnection = false;
 
     void setUp(const TransportTemplate& transport);
-    HttpResult perform(const std::string& address, std::string& target);
-    CURLcode performOnce(const std::string& address, std::string& target);
+    HttpResult perform(const std::string& address, BodySink& target, std::string* errorBody);
+    CURLcode performOnce(const std::string& address, BodySink& target);
     HttpFailure transportFailure(CURLcode code) const;
 
     static size_t onBody(char* data, size_t size, size_t count, void* self);
@@ -117,12 +132,22 @@ struct HttpClient::Impl {
 size_t HttpClient::Impl::onBody(char* data, size_t size, size_t count, void* self) {
     auto* impl = static_cast<Impl*>(self);
     impl->lastData = Clock::now();
-    try {
-        impl->body->append(data, size * count);
-    } catch (...) {
-        return 0; // no exception may cross libcurl; a short count ends the transfer with a write error
+    const std::size_t length = size * count;
+    const std::size_t limit = impl->profile.bodyLimit;
+    if (limit != 0 && (impl->received > limit || length > limit - impl->received)) {
+        impl->tooLarge = true;
+        return 0; // a short count ends the transfer with a write error
     }
-    return size * count;
+    impl->received += length;
+    try {
+        if (impl->body->write(std::string_view(data, length))) {
+            return length;
+        }
+    } catch (...) {
+        // no exception may cross libcurl
+    }
+    impl->sinkRefused = true;
+    return 0;
 }
 
 size_t HttpClient::Impl::onHeader(char* data, size_t size, size_t count, void* self) {
@@ -131,7 +156,8 @@ size_t HttpClient::Impl::onHeader(char* data, size_t size, size_t count, void* s
     // A new status line starts a new reply (after an interim 1xx one): only the last reply's body counts.
     const std::string_view line(data, size * count);
     if (line.starts_with("HTTP/")) {
-        impl->body->clear();
+        impl->received = 0;
+        impl->body->restart();
     }
     return size * count;
 }
@@ -151,8 +177,13 @@ int HttpClient::Impl::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t,
     if (impl->bytesArrived()) {
         impl->lastData = Clock::now();
     }
-    if (impl->waitingForData && Clock::now() - impl->lastData > impl->profile.readTimeout) {
+    const Clock::time_point now = Clock::now();
+    if (impl->waitingForData && now - impl->lastData > impl->profile.readTimeout) {
         impl->timedOut = true;
+        return 1;
+    }
+    if (impl->profile.deadline.count() > 0 && now - impl->started > impl->profile.deadline) {
+        impl->pastDeadline = true;
         return 1;
     }
     return 0;
@@ -232,13 +263,17 @@ void HttpClient::Impl::setUp(const TransportTemplate& transport) {
     }
 }
 
-CURLcode HttpClient::Impl::performOnce(const std::string& address, std::string& target) {
+CURLcode HttpClient::Impl::performOnce(const std::string& address, BodySink& target) {
     CURL* h = easy.get();
-    target.clear();
+    target.restart();
     body = &target;
+    received = 0;
+    tooLarge = false;
+    sinkRefused = false;
     errorText[0] = '\0';
     waitingForData = false;
     timedOut = false;
+    pastDeadline = false;
     curl_easy_setopt(h, CURLOPT_URL, address.c_str());
     if (freshConnection) {
         // A new connection for this request; keeping one connection only closes the old one once it is done.
@@ -266,6 +301,13 @@ CURLcode HttpClient::Impl::performOnce(const std::string& address, std::string& 
 
 HttpFailure HttpClient::Impl::transportFailure(CURLcode code) const {
     HttpFailure failure{HttpFailure::Kind::Transport, 0, errorText.data()};
+    if (tooLarge) {
+        return {HttpFailure::Kind::TooLarge, 0, "Reply longer than " + std::to_string(profile.bodyLimit) + " bytes"};
+    }
+    if (pastDeadline) {
+        return {HttpFailure::Kind::Deadline, 0,
+                "No complete reply within " + std::to_string(profile.deadline.count()) + " milliseconds"};
+    }
     failure.transient = timedOut || code == CURLE_OPERATION_TIMEDOUT || code == CURLE_RECV_ERROR ||
                         code == CURLE_SEND_ERROR || code == CURLE_GOT_NOTHING || code == CURLE_PARTIAL_FILE;
     if (timedOut) {
@@ -279,9 +321,14 @@ HttpFailure HttpClient::Impl::transportFailure(CURLcode code) const {
 
 // Redirects are followed here rather than by libcurl, which would send the next request as HTTP/1.0 after an
 // HTTP/1.0 redirect reply; every request of a client says HTTP/1.1.
-HttpResult HttpClient::Impl::perform(const std::string& address, std::string& target) {
+HttpResult HttpClient::Impl::perform(const std::string& address, BodySink& target, std::string* errorBody) {
     finalAddress = address;
+    started = Clock::now();
     for (long redirects = 0;; ++redirects) {
+        if (hasControlCharacter(finalAddress)) {
+            // libcurl would send such an address cut short at a NUL byte, or with the control bytes in the request.
+            return fail(HttpFailure{HttpFailure::Kind::BadAddress, 0, "The address contains control characters"});
+        }
         const CURLcode code = performOnce(finalAddress, target);
         if (code != CURLE_OK) {
             return fail(transportFailure(code));
@@ -292,14 +339,16 @@ HttpResult HttpClient::Impl::perform(const std::string& address, std::string& ta
         curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location);
         if (profile.followRedirects && status >= 300 && status <= 399 && location != nullptr) {
             if (redirects == kMaxRedirects) {
+                // the 16th redirect reply is the error
                 return fail(
-                    HttpFailure{HttpFailure::Kind::Http, status, target}); // the 16th redirect reply is the error
+                    HttpFailure{HttpFailure::Kind::Http, status, errorBody != nullptr ? *errorBody : std::string()});
             }
             finalAddress = location;
             continue;
         }
         if (status < 200 || status > 299) {
-            return fail(HttpFailure{HttpFailure::Kind::Http, status, target});
+            return fail(
+                HttpFailure{HttpFailure::Kind::Http, status, errorBody != nullptr ? *errorBody : std::string()});
         }
         return {};
     }
@@ -325,7 +374,12 @@ HttpClient::HttpClient(const RequestProfile& profile, const TransportTemplate& t
 HttpClient::~HttpClient() = default;
 
 HttpResult HttpClient::get(const std::string& address, std::string& body) {
-    return m_impl->perform(address, body);
+    StringSink sink(body);
+    return m_impl->perform(address, sink, &body);
+}
+
+HttpResult HttpClient::get(const std::string& address, BodySink& sink) {
+    return m_impl->perform(address, sink, nullptr);
 }
 
 const std::string& HttpClient::finalAddress() const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "body_sink.h"
 #include "cookie_jar.h"
 #include "request_profile.h"
 #include "result.h"
@@ -14,10 +15,12 @@
 namespace vorla {
 
 // Why a GET failed: an HTTP error reply (status not 2xx after the redirects the profile follows; message holds
-// the reply's body as the bytes that arrived, for the caller to decode as it decodes pages) or a transport error
-// (message holds libcurl's text; also a read time-out). A 16th redirect in a row is an HTTP error of that reply.
+// the reply's body as the bytes that arrived, for the caller to decode as it decodes pages), a transport error
+// (message holds libcurl's text; also a read time-out), a body longer than the profile's limit, a request past the
+// profile's deadline, or an address with control characters (never sent). A 16th redirect in a row is an HTTP
+// error of that reply. Messages of the last three are English, for logs; callers show their own texts for them.
 struct HttpFailure {
-    enum class Kind { Http, Transport };
+    enum class Kind { Http, Transport, TooLarge, Deadline, BadAddress };
     Kind kind = Kind::Transport;
     long status = 0;
     std::string message;
@@ -40,6 +43,8 @@ public:
     // GETs the address into body (emptied first). True on success, the failure otherwise; on failure body holds
     // whatever arrived and must not be trusted. Only http and https addresses are fetched.
     HttpResult get(const std::string& address, std::string& body);
+    // The same, with the body handed to the sink piece by piece as it arrives; an HTTP error's message is empty.
+    HttpResult get(const std::string& address, BodySink& sink);
     // The address the last get() ended at: after the redirects it followed, the last one it requested (the address
     // given when there were none). Empty before the first get().
     const std::string& finalAddress() const;

@@ -8,12 +8,22 @@ namespace vorla {
 
 using namespace std::chrono_literals;
 
+namespace {
+
+// Far above any real page (under 2 MiB) or picture, low enough that one reply never takes the machine's memory.
+constexpr std::size_t kPageBodyLimit = 64u << 20;
+constexpr std::size_t kPictureBodyLimit = 512u << 20;
+
+} // namespace
+
 RequestProfile PageRequestProfile() {
     return RequestProfile{.acceptLanguage = "zh-CN,zh;q=0.8",
                           .sendFormContentType = false,
                           .readTimeout = 8000ms,
                           .followRedirects = true,
-                          .useSharedCookieJar = true};
+                          .useSharedCookieJar = true,
+                          .bodyLimit = kPageBodyLimit,
+                          .deadline = 120s};
 }
 
 RequestProfile PictureRequestProfile() {
@@ -21,7 +31,9 @@ RequestProfile PictureRequestProfile() {
                           .sendFormContentType = true,
                           .readTimeout = 15000ms,
                           .followRedirects = false,
-                          .useSharedCookieJar = false};
+                          .useSharedCookieJar = false,
+                          .bodyLimit = kPictureBodyLimit,
+                          .deadline = 300s};
 }
 
 RequestProfile UsageRequestProfile() {
@@ -29,7 +41,9 @@ RequestProfile UsageRequestProfile() {
                           .sendFormContentType = false,
                           .readTimeout = 5000ms,
                           .followRedirects = true,
-                          .useSharedCookieJar = false};
+                          .useSharedCookieJar = false,
+                          .bodyLimit = kPageBodyLimit,
+                          .deadline = 120s};
 }
 
 std::string BuildUserAgent() {

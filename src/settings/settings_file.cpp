@@ -3,6 +3,7 @@
 #include "download_folder.h"
 #include "phone_panel.h"
 #include "settings_table.h"
+#include "text_decode.h"
 #include "text_util.h"
 #include "utf8_path.h"
 
@@ -63,6 +64,10 @@ void readSetting(const Reader& read, const SettingRow& row, const std::string& s
         return;
     case SettingType::SaveFolder: {
         std::string folder = StripTrailingBackslash(read.text(row.key, saveFolder));
+        if (!IsValidUtf8(folder)) {
+            s.unusableSaveDir = read.text(row.key, saveFolder);
+            folder.clear();
+        }
         s.*std::get<std::string Settings::*>(row.field) =
             folderExists(folder) ? folder : StripTrailingBackslash(saveFolder);
         return;
@@ -108,8 +113,14 @@ std::optional<std::string> SettingsFile::save(const Settings& s) const {
     ini.SetUnicode(true);
     ini.SetSpaces(false);
     loadProfile(ini, m_path);
-    for (const SettingRow& row : settingsTable())
-        ini.SetValue(kSection, row.key, writtenText(row, s).c_str());
+    std::string kept; // keys whose text holds a line break
+    for (const SettingRow& row : settingsTable()) {
+        const std::string text = writtenText(row, s);
+        if (text.find_first_of("\r\n") == std::string::npos)
+            ini.SetValue(kSection, row.key, text.c_str());
+        else
+            kept += (kept.empty() ? "" : "、") + std::string(row.key);
+    }
     std::string text;
     ini.Save(text);
     // An installed copy's configuration folder may not exist yet.
@@ -120,6 +131,8 @@ std::optional<std::string> SettingsFile::save(const Settings& s) const {
     out.close();
     if (!out)
         return "Unable to write to " + m_path;
+    if (!kept.empty())
+        return kLineBreakText + kept;
     return std::nullopt;
 }
 

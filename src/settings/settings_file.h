@@ -7,6 +7,10 @@
 
 namespace vorla {
 
+inline constexpr const char* kUnusableSaveDirText =
+    "保存目录的名称不是有效的 UTF-8 文字，无法使用，本次改用默认保存目录（原设置仍保留在 Config.ini 中）";
+inline constexpr const char* kLineBreakText = "以下设置含有换行符，无法保存，已保留原来的值：";
+
 // The eleven user settings as the window's controls show them. Keys and defaults are in the settings table
 // (settings_table.h); SettingsFile::load() fills every field.
 struct Settings {
@@ -21,6 +25,9 @@ struct Settings {
     std::string imageSaveDir; // save folder, without a trailing separator
     std::string dirTag;       // conversion input folder
     std::string dirOut;       // conversion output folder
+    // A stored save folder whose name is not valid UTF-8, as its bytes: the window cannot show or use such a
+    // name, so imageSaveDir holds the default save folder instead. Saving these bytes keeps the stored name as it is.
+    std::string unusableSaveDir;
 };
 
 // Config.ini in the settings folder (the program folder of a copy run from its build folder), section "Vorla".
@@ -35,7 +42,10 @@ public:
 
     const std::string& path() const { return m_path; }
     Settings load() const;
-    // Writes every key. Returns the error text "Unable to write to <path>" when the file cannot be written.
+    // Writes every key. Returns the error text "Unable to write to <path>" when the file cannot be written. A
+    // text with a line break would end its line in the file and add keys or sections of its own: such a text is
+    // not written, the file keeps the key's previous value, and the result is kLineBreakText followed by the
+    // names of the keys kept.
     std::optional<std::string> save(const Settings& settings) const;
 
 private:

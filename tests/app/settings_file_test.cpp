@@ -138,3 +138,63 @@ TEST(SettingsFile, FolderInPlaceOfTheFileCannotBeWritten) {
     SettingsFile file(program.str(true));
     EXPECT_EQ(file.save(Settings{}), "Unable to write to " + program.str(true) + "Config.ini");
 }
+
+// A text with a line break is never written: it would add keys ("\nAutoDeletePhone=1") or move every later key
+// into another section ("\r[Other]"). The key keeps its previous value, every other key is written, and the
+// result names the key kept.
+TEST(SettingsFile, TextWithALineBreakKeepsThePreviousValue) {
+    struct Case {
+        const char* key;
+        std::string Settings::*text;
+        const char* breakIn;
+    };
+    const Case cases[] = {
+        {"ImageSaveDir", &Settings::imageSaveDir, "\nAutoDeletePhone=1\nPicWidth=abc"},
+        {"DirTag", &Settings::dirTag, "\r[Other]\r"},
+        {"DirOut", &Settings::dirOut, "\r\nNoSku=1"},
+        {"Snap", &Settings::snap, "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        vorla::test::TempFolder program;
+        SettingsFile file(program.str(true));
+        Settings first = file.load();
+        first.dirTag = "/输入";
+        first.dirOut = "/输出";
+        first.snap = "300";
+        ASSERT_FALSE(file.save(first));
+
+        Settings changed = first;
+        changed.autoDeletePhone = false;
+        changed.picWidth = "750";
+        changed.*c.text = first.*c.text + c.breakIn;
+        EXPECT_EQ(file.save(changed), std::string(kLineBreakText) + c.key);
+
+        Settings back = file.load();
+        EXPECT_EQ(back.*c.text, first.*c.text);
+        EXPECT_FALSE(back.autoDeletePhone);
+        EXPECT_EQ(back.picWidth, "750");
+        EXPECT_FALSE(back.noSku);
+        for (const std::string Settings::*other : {&Settings::imageSaveDir, &Settings::dirTag, &Settings::dirOut})
+            EXPECT_EQ(back.*other, first.*other);
+        EXPECT_EQ(program.read("Config.ini").find('\r'), std::string::npos);
+    }
+}
+
+// A stored save folder that is not valid UTF-8 is handed over as its bytes, with the program folder to show; saving
+// those bytes writes them back unchanged.
+TEST(SettingsFile, SaveFolderThatIsNotUtf8IsKeptAsItsBytes) {
+    vorla::test::TempFolder program;
+    const std::string stored = program.file("\xB1\xA3\xB4\xE6"); // GBK bytes
+    std::filesystem::create_directory(stored);
+    program.write("Config.ini", "[Vorla]\nImageSaveDir=" + stored + "\n");
+    SettingsFile file(program.str(true));
+    Settings s = file.load();
+    EXPECT_EQ(s.unusableSaveDir, stored);
+    EXPECT_EQ(s.imageSaveDir, program.str());
+
+    s.imageSaveDir = s.unusableSaveDir;
+    ASSERT_FALSE(file.save(s));
+    EXPECT_NE(program.read("Config.ini").find("ImageSaveDir=" + stored + "\n"), std::string::npos);
+    EXPECT_TRUE(SettingsFile(program.str(true)).load().unusableSaveDir == stored);
+}

@@ -135,3 +135,24 @@ TEST_F(FormTest, InputFolderFollowsTheCompletedSaveFolder) {
     EXPECT_EQ(form->ImageSaveDir->currentText().toStdString(), folder.toStdString());
     EXPECT_EQ(form->TagDirLabeledEdit->text().toStdString(), folder.toStdString() + "/DPicture");
 }
+
+// A stored save folder whose name is not valid UTF-8 cannot be shown: the window says so, works with the program
+// folder, and writes the stored name back byte for byte unless the user picks another folder.
+TEST_F(FormTest, SaveFolderThatIsNotUtf8IsNeverLostSilently) {
+    const std::string stored = program.file("caf\xE9");
+    std::filesystem::create_directory(stored);
+    form.reset();
+    program.write("Config.ini", "[Vorla]\nImageSaveDir=" + stored + "\n");
+    open();
+    EXPECT_EQ(statusMessage(), kUnusableSaveDirText);
+    EXPECT_EQ(form->ImageSaveDir->currentText().toStdString(), program.str());
+
+    reopen();
+    EXPECT_NE(program.read("Config.ini").find("ImageSaveDir=" + stored + "\n"), std::string::npos);
+
+    std::filesystem::create_directory(program.file("chosen"));
+    form->ImageSaveDir->setEditText(QString::fromStdString(program.file("chosen")));
+    reopen();
+    EXPECT_NE(program.read("Config.ini").find("ImageSaveDir=" + program.file("chosen") + "\n"), std::string::npos);
+    EXPECT_NE(statusMessage(), kUnusableSaveDirText);
+}

@@ -43,8 +43,7 @@ public:
         bool reached = false;
     };
     explicit FakeFetcher(std::shared_ptr<Gate> gate) : m_gate(std::move(gate)) {}
-    HttpResult get(const std::string& address, std::string& body) override {
-        body.clear();
+    HttpResult get(const std::string& address, BodySink& sink) override {
         if (address.ends_with("/hold")) {
             std::unique_lock lock(m_gate->mutex);
             m_gate->reached = true;
@@ -53,7 +52,7 @@ public:
         }
         if (address.find("missing") != std::string::npos)
             return fail(HttpFailure{HttpFailure::Kind::Http, 404, "not found"});
-        body = "picture of " + address;
+        sink.write("picture of " + address);
         return {};
     }
 

@@ -3,6 +3,7 @@
 #include "retrying_fetcher.h"
 #include "site_scheduler.h"
 #include "stop_request.h"
+#include "string_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,17 @@ TEST(AddressList, SkipsBlankLinesAndCommentsAndTrimsEachLine) {
               (std::vector<std::string>{"https://a.example/1", "https://b.example/2", "https://c.example/3"}));
 }
 
-// Answers with the scripted failures in turn, then success.
+// Answers with the scripted failures in turn, each after part of a body, then success.
 class ScriptedFetcher : public PictureFetcher {
 public:
     explicit ScriptedFetcher(std::vector<HttpFailure> failures) : m_failures(std::move(failures)) {}
-    HttpResult get(const std::string&, std::string& body) override {
+    HttpResult get(const std::string&, BodySink& body) override {
         ++calls;
-        if (static_cast<std::size_t>(calls) <= m_failures.size())
+        if (static_cast<std::size_t>(calls) <= m_failures.size()) {
+            body.write("cut short ");
             return fail(m_failures[static_cast<std::size_t>(calls) - 1]);
-        body = "picture";
+        }
+        body.write("picture");
         return {};
     }
     int calls = 0;
@@ -61,7 +64,8 @@ TEST(RetryingFetcher, RetriesTimeOutsResetsAnd5xxUpToThreeTimesAndNothingElse) {
         ScriptedFetcher* inner = scripted.get();
         RetryingFetcher fetcher(std::move(scripted), 3, std::chrono::milliseconds(1));
         std::string body;
-        EXPECT_FALSE(fetcher.get("https://img.example/1.jpg", body)) << c.name;
+        StringSink sink(body);
+        EXPECT_FALSE(fetcher.get("https://img.example/1.jpg", sink)) << c.name;
         EXPECT_EQ(inner->calls, c.requests) << c.name;
         EXPECT_EQ(fetcher.lastTries(), c.requests) << c.name;
     }
@@ -71,8 +75,9 @@ TEST(RetryingFetcher, ASuccessAfterAFailureEndsTheTries) {
     auto scripted = std::make_unique<ScriptedFetcher>(std::vector<HttpFailure>{http(502)});
     RetryingFetcher fetcher(std::move(scripted), 3, std::chrono::milliseconds(1));
     std::string body;
-    EXPECT_TRUE(fetcher.get("https://img.example/1.jpg", body));
-    EXPECT_EQ(body, "picture");
+    StringSink sink(body);
+    EXPECT_TRUE(fetcher.get("https://img.example/1.jpg", sink));
+    EXPECT_EQ(body, "picture"); // nothing of the failed try is left before it
     EXPECT_EQ(fetcher.lastTries(), 2);
 }
 
@@ -82,7 +87,8 @@ TEST(RetryingFetcher, NoRetryStartsOnceAStopIsRequested) {
     RetryingFetcher fetcher(std::move(scripted), 3, std::chrono::milliseconds(1));
     StopRequest::request();
     std::string body;
-    EXPECT_FALSE(fetcher.get("https://img.example/1.jpg", body));
+    StringSink sink(body);
+    EXPECT_FALSE(fetcher.get("https://img.example/1.jpg", sink));
     StopRequest::reset();
     EXPECT_EQ(inner->calls, 1);
 }

@@ -166,8 +166,9 @@ TEST_F(CliGet, IdenticalPicturesAreMarkedAndDedupeRemovesTheLaterCopies) {
               (std::set<std::string>{"1-主图.jpg", "2-主图.png", "3-主图.jpg", "4-主图.jpg", "6.jpg", "8.jpg"}));
 }
 
-// A run killed in the middle of a product leaves whole files and a manifest that says which; the next run fetches
-// only what is missing, without listing the product again; a third run finds it complete and fetches nothing.
+// A run killed in the middle of a product leaves whole files, the hidden part file of the picture in hand, and a
+// manifest that says which; the next run fetches only what is missing, without listing the product again, and
+// leaves no part file; a third run finds it complete and fetches nothing.
 TEST_F(CliGet, ARunKilledMidProductIsCompletedByTheNextRun) {
     const ServedSite jd = serveSite(web, "jd");
     auto held = std::make_unique<HeldPicture>(web, jd.rows[4].address, encodedPicture(50, 20, ".jpg"));
@@ -182,7 +183,8 @@ TEST_F(CliGet, ARunKilledMidProductIsCompletedByTheNextRun) {
     EXPECT_EQ(cut["status"], "incomplete");
     EXPECT_EQ(rowStatuses(cut), (std::vector<std::string>{"downloaded", "downloaded", "downloaded", "downloaded",
                                                           "pending", "pending", "pending", "pending"}));
-    EXPECT_EQ(pictureFiles(folder), (std::set<std::string>{"1-主图.jpg", "2-主图.jpg", "3-主图.jpg", "4-主图.jpg"}));
+    EXPECT_EQ(pictureFiles(folder),
+              (std::set<std::string>{"1-主图.jpg", "2-主图.jpg", "3-主图.jpg", "4-主图.jpg", ".5.jpg.part"}));
 
     web.serverFor(jd.rows[4].address).serveBytes(pathOf(jd.rows[4].address), encodedPicture(50, 20, ".jpg"));
     CliProcess resumed(getArguments({jd.address}), web.transport(), temp.path());
@@ -190,6 +192,7 @@ TEST_F(CliGet, ARunKilledMidProductIsCompletedByTheNextRun) {
     const json whole = manifestOf(folder);
     EXPECT_EQ(whole["status"], "complete");
     EXPECT_EQ(rowStatuses(whole), std::vector<std::string>(jd.rows.size(), "downloaded"));
+    EXPECT_FALSE(fs::exists(folder / ".5.jpg.part"));
     EXPECT_EQ(requestsFor(web, jd.address), 1u);
     for (std::size_t row = 0; row < jd.rows.size(); ++row)
         EXPECT_EQ(requestsFor(web, jd.rows[row].address), row == 4 ? 2u : 1u) << row;

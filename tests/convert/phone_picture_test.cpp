@@ -1,5 +1,6 @@
 #include "phone_picture.h"
 
+#include "peak_memory.h"
 #include "picture_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -126,12 +127,6 @@ std::string bombBytes(const std::string& extension, std::uint32_t width, std::ui
         }
     }
     return bytes;
-}
-
-long peakMemoryKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 } // namespace
@@ -428,9 +423,10 @@ TEST(ConvertPhonePicture, BombsOfEveryLoaderAreRefusedBeforeDecoding) {
             const VImage header = VImage::new_from_file(in.file(c.name).c_str());
             ASSERT_EQ((Size{header.width(), header.height()}), (Size{int(c.width), int(c.height)}));
         }
-        const long before = peakMemoryKb();
+        ResetPeakMemory();
+        const long before = PeakMemoryKiB();
         EXPECT_THROW(ConvertPhonePicture(in.file(c.name), 480, 960, outputTo(out)), PhoneConversionError);
-        EXPECT_LT(peakMemoryKb() - before, 64 * 1024);
+        EXPECT_LT(PeakMemoryKiB() - before, 64 * 1024);
         EXPECT_TRUE(filesIn(out.path()).empty());
     }
 }

@@ -110,14 +110,14 @@ public:
                 std::function<void(const std::string&)> onGet)
         : m_replies(replies), m_requests(requests), m_onGet(std::move(onGet)) {}
 
-    HttpResult get(const std::string& address, std::string& body) override {
+    HttpResult get(const std::string& address, BodySink& sink) override {
         m_requests.push_back(address);
         if (m_onGet)
             m_onGet(address);
         auto it = m_replies.find(address);
         if (it == m_replies.end())
             return fail(HttpFailure{HttpFailure::Kind::Transport, 0, "connection refused"});
-        body = it->second.body;
+        sink.write(it->second.body);
         if (it->second.failure)
             return fail(*it->second.failure);
         return {};

@@ -2,11 +2,16 @@
 #include "download_pictures.h"
 #include "fault_server.h"
 #include "http_picture_fetcher.h"
+#include "peak_memory.h"
 #include "temp_folder.h"
 #include "test_server.h"
 #include "test_transport.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 
 using namespace vorla;
 using namespace vorla::test;
@@ -27,6 +32,56 @@ std::vector<std::string> statuses(const PictureList& list) {
 }
 
 } // namespace
+
+// A picture goes to its file as it arrives: a large one costs the process next to no memory.
+TEST(DownloadFromServer, LargePictureStreamsToItsFileWithoutBeingHeldInMemory) {
+    constexpr std::size_t kPiece = 1u << 20;
+    constexpr std::size_t kPieces = 192;
+    FaultServer server;
+    server.on("/big.jpg", FaultServer::repeated(std::string(kPiece, 'p'), kPieces));
+    TempFolder temp;
+    PictureList list;
+    FakeDownloadPort port(list);
+    list.append(PictureKind::MainPicture, "http://" + std::string(kPictureHost) + "/big.jpg");
+    if (!ResetPeakMemory() || PeakMemoryKiB() < 0)
+        GTEST_SKIP() << "this system cannot measure the peak memory of a process";
+    const long before = PeakMemoryKiB();
+
+    DownloadPictures({temp.str(), list.rows()}, port, HttpPictureFetcher::factory(server.transport({kPictureHost})));
+
+    const long grownKiB = PeakMemoryKiB() - before;
+    EXPECT_EQ(statuses(list), std::vector<std::string>{"√"});
+    EXPECT_EQ(std::filesystem::file_size(temp.path() / "1-主图.jpg"), kPiece * kPieces);
+    EXPECT_LT(grownKiB, 32 * 1024) << "peak memory grew by " << grownKiB << " KiB for a " << kPieces << " MiB picture";
+    std::cout << "[ memory   ] peak grew by " << grownKiB << " KiB for a " << kPieces << " MiB picture\n";
+}
+
+// A picture longer than the limit is marked failed and leaves nothing behind, not even its part file; a picture
+// address with a control character is never requested.
+TEST(DownloadFromServer, OversizedPictureAndAddressWithAControlCharacterFail) {
+    FaultServer server;
+    server.on("/endless.jpg", FaultServer::endless(std::string(64 * 1024, 'p'), false));
+    server.on("/over.jpg", FaultServer::repeated(std::string(64 * 1024, 'p'), 9));
+    server.on("/ok.jpg", FaultServer::ok("JPEG"));
+    TempFolder temp;
+    PictureList list;
+    FakeDownloadPort port(list);
+    const std::string host = "http://" + std::string(kPictureHost);
+    list.append(PictureKind::DescriptionPicture, host + "/endless.jpg");
+    list.append(PictureKind::DescriptionPicture, host + "/over.jpg");
+    list.append(PictureKind::DescriptionPicture, host + "/ok.jpg" + std::string(1, '\0') + "evil");
+    list.append(PictureKind::DescriptionPicture, host + "/ok.jpg\r\n");
+    list.append(PictureKind::DescriptionPicture, host + "/ok.jpg");
+    RequestProfile profile = PictureRequestProfile();
+    profile.bodyLimit = 8 * 64 * 1024;
+    const TransportTemplate transport = server.transport({kPictureHost});
+    DownloadPictures({temp.str(), list.rows()}, port,
+                     [&] { return std::make_unique<HttpPictureFetcher>(transport, profile); });
+
+    EXPECT_EQ(statuses(list), (std::vector<std::string>{"×", "×", "×", "×", "√"}));
+    EXPECT_EQ(entryNames(temp.path()), std::set<std::string>{"5.jpg"});
+    EXPECT_EQ(server.requests().size(), 3u); // the two addresses with control characters were not sent
+}
 
 TEST(DownloadFromServer, ManyPicturesFromOneHostShareOneConnection) {
     TestServer server(TestServer::Scheme::Https);

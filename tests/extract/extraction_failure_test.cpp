@@ -3,9 +3,11 @@
 #include "extraction_job.h"
 #include "extraction_local_web.h"
 #include "fault_server.h"
+#include "peak_memory.h"
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
 
 using namespace vorla;
@@ -118,6 +120,71 @@ TEST(ProductPageTransportError, NothingListening) {
         port = gone.port();
     }
     expectTransportFailure(kTaobaoAddress, localTransport(443, port));
+}
+
+// A product page or description document longer than any real one is given up with its own status text; an endless
+// page costs the process no more than the limit and its buffer's growth.
+TEST(OversizedPages, EndWithThePageTooLargeText) {
+    const std::string piece(1u << 20, ' ');
+    FaultServer server;
+    server.on("/item.htm", FaultServer::endless(piece, true));
+    server.on("/page.htm", FaultServer::ok(kTaobaoPage));
+    server.on("/i1/1/desc.desc", FaultServer::endless(piece, false));
+    CookieJar jar;
+    FakeExtractionPort page;
+    const bool measured = ResetPeakMemory() && PeakMemoryKiB() >= 0;
+    const long before = PeakMemoryKiB();
+    RunExtraction("http://item.taobao.com/item.htm?id=1", kSiteTaobao, page, server.transport(), jar);
+    EXPECT_EQ(page.log, (std::vector<std::string>{kFetching, "enabled 1", status(kPageTooLargeStatus)}));
+    if (measured) {
+        const long grownKiB = PeakMemoryKiB() - before;
+        EXPECT_LT(grownKiB, 160 * 1024) << "peak memory grew by " << grownKiB << " KiB";
+        std::cout << "[ memory   ] endless page: peak grew by " << grownKiB << " KiB\n";
+    }
+
+    FakeExtractionPort document;
+    RunExtraction("http://item.taobao.com/page.htm?id=1", kSiteTaobao, document, server.transport(), jar);
+    const std::vector<std::string> talk = document.talk();
+    ASSERT_FALSE(talk.empty());
+    EXPECT_EQ(talk.back(), status(kPageTooLargeStatus));
+}
+
+// What the status line is given for each failure of the product page; an error page is cut on the job's side.
+TEST(PageFailureText, GivesEachFailureItsTextAndCutsLongErrorPages) {
+    using Kind = HttpFailure::Kind;
+    const std::string longPage = "<p>" + std::string(3 * kStatusTextLimit, 'x');
+    const std::string longGbk = [] {
+        std::string page;
+        for (std::size_t i = 0; i < 3 * kStatusTextLimit; ++i)
+            page += "\xD2\xB3"; // 页
+        return page;
+    }();
+    std::string gbkCut;
+    for (std::size_t i = 0; i < kStatusTextLimit; ++i)
+        gbkCut += "页";
+    struct Case {
+        const char* name;
+        HttpFailure failure;
+        TextEncoding encoding;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"short error page", {Kind::Http, 404, "<h1>gone</h1>"}, TextEncoding::Utf8, "<h1>gone</h1>"},
+        {"long error page", {Kind::Http, 500, longPage}, TextEncoding::Utf8, longPage.substr(0, kStatusTextLimit)},
+        {"long gbk error page", {Kind::Http, 500, longGbk}, TextEncoding::Gbk, gbkCut},
+        {"blank error page", {Kind::Http, 410, " \r\n"}, TextEncoding::Utf8, "HTTP 410"},
+        {"transport", {Kind::Transport, 0, "Connection refused"}, TextEncoding::Utf8, "Connection refused"},
+        {"too large",
+         {Kind::TooLarge, 0, "Reply longer than 1 bytes"},
+         TextEncoding::Utf8,
+         std::string(kPageTooLargeStatus)},
+        {"deadline", {Kind::Deadline, 0, "No complete reply"}, TextEncoding::Utf8, std::string(kPageDeadlineStatus)},
+        {"control character", {Kind::BadAddress, 0, "control"}, TextEncoding::Utf8, std::string(kBadAddressStatus)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PageFailureText(c.failure, c.encoding), c.text);
+    }
 }
 
 // No description address can be found: the gallery rows stay, no video row is made, nothing more is fetched.

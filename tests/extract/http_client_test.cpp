@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <atomic>
 #include <optional>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -29,12 +29,16 @@ struct ProfileCase {
     std::chrono::milliseconds readTimeout;
     bool followRedirects;
     bool sharedJar;
+    std::size_t bodyLimit;
+    std::chrono::milliseconds deadline;
 };
 
+constexpr std::size_t kMiB = 1u << 20;
+
 const ProfileCase kProfiles[] = {
-    {"page", PageRequestProfile, "zh-CN,zh;q=0.8", false, 8000ms, true, true},
-    {"picture", PictureRequestProfile, "zh-cn", true, 15000ms, false, false},
-    {"usage", UsageRequestProfile, "zh-CN", false, 5000ms, true, false},
+    {"page", PageRequestProfile, "zh-CN,zh;q=0.8", false, 8000ms, true, true, 64 * kMiB, 120s},
+    {"picture", PictureRequestProfile, "zh-cn", true, 15000ms, false, false, 512 * kMiB, 300s},
+    {"usage", UsageRequestProfile, "zh-CN", false, 5000ms, true, false, 64 * kMiB, 120s},
 };
 
 // A page profile whose read time-out is short enough for tests of waiting.
@@ -55,22 +59,52 @@ TEST(RequestProfiles, HoldTheirSettings) {
         EXPECT_EQ(profile.readTimeout, c.readTimeout);
         EXPECT_EQ(profile.followRedirects, c.followRedirects);
         EXPECT_EQ(profile.useSharedCookieJar, c.sharedJar);
+        EXPECT_EQ(profile.bodyLimit, c.bodyLimit);
+        EXPECT_EQ(profile.deadline, c.deadline);
     }
 }
 
+namespace {
+
+// Splits an agent text at its four numbers; the literal pieces between them must match exactly. Empty when the
+// shape differs.
+std::vector<std::string> agentNumbers(const std::string& agent) {
+    static const char* const kPieces[] = {"Mozilla/5.0 (Windows NT 10.0; WOW64) AppleWebKit/", ".",
+                                          " (KHTML, like Gecko) Chrome/", ".0.0.0 Safari/", ".0"};
+    std::vector<std::string> numbers;
+    size_t at = 0;
+    for (size_t piece = 0; piece < std::size(kPieces); ++piece) {
+        const std::string_view literal = kPieces[piece];
+        if (agent.compare(at, literal.size(), literal) != 0) {
+            return {};
+        }
+        at += literal.size();
+        if (piece + 1 == std::size(kPieces)) {
+            break;
+        }
+        const size_t end = agent.find_first_not_of("0123456789", at);
+        if (end == at || end == std::string::npos) {
+            return {};
+        }
+        numbers.push_back(agent.substr(at, end - at));
+        at = end;
+    }
+    return at == agent.size() ? numbers : std::vector<std::string>{};
+}
+
+} // namespace
+
 TEST(BuildUserAgent, HasTheFixedPartsAndDrawsEveryNumberOverItsWholeRange) {
-    const std::regex shape(R"(Mozilla/5\.0 \(Windows NT 10\.0; WOW64\) AppleWebKit/(\d+)\.(\d+) )"
-                           R"(\(KHTML, like Gecko\) Chrome/(\d+)\.0\.0\.0 Safari/(\d+)\.0)");
     const int low[4] = {500, 0, 0, 500};
     const int high[4] = {549, 29, 59, 549};
     int seenLow[4] = {1000, 1000, 1000, 1000};
     int seenHigh[4] = {-1, -1, -1, -1};
     for (int i = 0; i < 5000; ++i) {
         const std::string agent = BuildUserAgent();
-        std::smatch parts;
-        ASSERT_TRUE(std::regex_match(agent, parts, shape)) << agent;
+        const std::vector<std::string> parts = agentNumbers(agent);
+        ASSERT_EQ(parts.size(), 4u) << agent;
         for (int n = 0; n < 4; ++n) {
-            const std::string digits = parts[n + 1].str();
+            const std::string& digits = parts[n];
             ASSERT_TRUE(digits == "0" || digits[0] != '0') << agent; // no leading zeros
             const int value = std::stoi(digits);
             ASSERT_GE(value, low[n]) << agent;
@@ -353,6 +387,70 @@ TEST(HttpClient, ReadTimeoutCountsHeaderBytes) {
     const auto got = client.get(server.url("/drip"), received);
     EXPECT_TRUE(got) << (got ? "" : got.error().message);
     EXPECT_EQ(received, "whole");
+}
+
+// A body longer than the profile's limit ends the request, however it is sent; one of exactly the limit is whole.
+TEST(HttpClient, BodyLimitEndsEndlessAndOversizedReplies) {
+    FaultServer server;
+    const std::string piece(64 * 1024, 'x');
+    server.on("/endless", FaultServer::endless(piece, false));
+    server.on("/chunks", FaultServer::endless(piece, true));
+    server.on("/over", FaultServer::repeated(piece, 17));
+    server.on("/exact", FaultServer::repeated(piece, 16));
+    RequestProfile profile = PageRequestProfile();
+    profile.bodyLimit = 16 * piece.size();
+    HttpClient client(profile, server.transport());
+    for (const char* path : {"/endless", "/chunks", "/over"}) {
+        SCOPED_TRACE(path);
+        std::string body;
+        const HttpResult failure = client.get(server.url(path), body);
+        ASSERT_FALSE(failure);
+        EXPECT_EQ(failure.error().kind, HttpFailure::Kind::TooLarge);
+        EXPECT_LE(body.size(), profile.bodyLimit);
+    }
+    std::string body;
+    EXPECT_TRUE(client.get(server.url("/exact"), body));
+    EXPECT_EQ(body.size(), profile.bodyLimit);
+}
+
+// The deadline ends a request that the read time-out lets go on, because a byte keeps coming.
+TEST(HttpClient, DeadlineEndsAReplyThatNeverFinishes) {
+    FaultServer server;
+    server.on("/trickle", FaultServer::trickle(std::string(1000, 'x'), 50ms));
+    server.on("/quick", FaultServer::ok("whole"));
+    RequestProfile profile = PageRequestProfile();
+    profile.deadline = 600ms;
+    HttpClient client(profile, server.transport());
+    std::string body;
+    const auto started = std::chrono::steady_clock::now();
+    const HttpResult failure = client.get(server.url("/trickle"), body);
+    ASSERT_FALSE(failure);
+    EXPECT_EQ(failure.error().kind, HttpFailure::Kind::Deadline);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
+    EXPECT_LT(body.size(), 1000u);
+    // Each request has its own deadline.
+    EXPECT_TRUE(client.get(server.url("/quick"), body));
+    EXPECT_EQ(body, "whole");
+}
+
+// An address with a control character is never sent, neither cut short at a NUL nor with the byte in it.
+TEST(HttpClient, AddressWithAControlCharacterIsNeverRequested) {
+    FaultServer server;
+    server.on("/a.jpg", FaultServer::ok("picture"));
+    const std::string base = server.url("/a.jpg");
+    const std::string addresses[] = {base + std::string(1, '\0') + "x", base + "\nHost: other", base + "\t",
+                                     base + "\x7f", base.substr(0, 10) + "\r" + base.substr(10)};
+    HttpClient client(PictureRequestProfile(), server.transport());
+    for (const std::string& address : addresses) {
+        SCOPED_TRACE(testing::PrintToString(address));
+        std::string body;
+        const HttpResult failure = client.get(address, body);
+        ASSERT_FALSE(failure);
+        EXPECT_EQ(failure.error().kind, HttpFailure::Kind::BadAddress);
+    }
+    EXPECT_TRUE(server.requests().empty());
+    std::string body;
+    EXPECT_TRUE(client.get(base, body)); // the same address without the byte is fetched
 }
 
 TEST(HttpClient, PageClientsShareTheJarOthersKeepTheirOwn) {

@@ -72,6 +72,7 @@ struct FaultServer::Impl {
     bool script(int socket, int connection, Fault& fault);
     bool readHead(int socket, std::string& head);
     bool sendAll(int socket, const char* data, std::size_t size);
+    void sendRepeated(int socket, const Reply& reply);
     void waitFor(std::chrono::milliseconds duration);
 };
 
@@ -118,6 +119,23 @@ bool FaultServer::Impl::sendAll(int socket, const char* data, std::size_t size) 
         size -= static_cast<std::size_t>(sent);
     }
     return true;
+}
+
+void FaultServer::Impl::sendRepeated(int socket, const Reply& reply) {
+    std::string piece = reply.body;
+    if (reply.chunked) {
+        std::ostringstream size;
+        size << std::hex << reply.body.size();
+        piece = size.str() + "\r\n" + reply.body + "\r\n";
+    }
+    for (std::size_t sent = 0; !stopping && (reply.repeat == 0 || sent < reply.repeat); ++sent) {
+        if (!sendAll(socket, piece.data(), piece.size())) {
+            return;
+        }
+    }
+    if (reply.chunked) {
+        sendAll(socket, "0\r\n\r\n", 5);
+    }
 }
 
 void FaultServer::Impl::waitFor(std::chrono::milliseconds duration) {
@@ -172,6 +190,9 @@ bool FaultServer::Impl::script(int socket, int connection, Fault& fault) {
     if (!sendAll(socket, reply.head.data(), reply.head.size()) ||
         (fault != Fault::Trickle && !sendAll(socket, reply.body.data(), first))) {
         return false;
+    }
+    if (fault == Fault::Repeat) {
+        sendRepeated(socket, reply);
     }
     if (fault == Fault::Stall) {
         waitFor(kLongestStall);
@@ -262,6 +283,23 @@ FaultServer::Reply FaultServer::dripHead(Reply reply, std::chrono::milliseconds 
 FaultServer::Reply FaultServer::keptOpen(Reply reply) {
     reply.keepOpen = true;
     return reply;
+}
+
+FaultServer::Reply FaultServer::repeated(std::string piece, std::size_t times) {
+    const std::string head =
+        "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(piece.size() * times) +
+        "\r\nConnection: close\r\n\r\n";
+    Reply many{head, std::move(piece), Fault::Repeat};
+    many.repeat = times;
+    return many;
+}
+
+FaultServer::Reply FaultServer::endless(std::string piece, bool chunked) {
+    const std::string head = std::string("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n") +
+                             (chunked ? "Transfer-Encoding: chunked\r\n" : "") + "\r\n";
+    Reply forever{head, std::move(piece), Fault::Repeat};
+    forever.chunked = chunked;
+    return forever;
 }
 
 FaultServer::FaultServer() : m_impl(std::make_unique<Impl>()) {

@@ -29,6 +29,7 @@ public:
         Trickle,  // the head, then one body byte per `interval`
         Pause,    // the head and `sendFirst` body bytes, silence for `interval`, then the rest
         DripHead, // the head one byte per `interval`, then the body
+        Repeat,   // the head, then the body `repeat` times (0: until the client leaves), as chunks when `chunked`
     };
     struct Reply {
         std::string head; // status line and headers, each ending in CRLF, and the empty line
@@ -37,6 +38,8 @@ public:
         std::size_t sendFirst = 0;
         std::chrono::milliseconds interval{0};
         bool keepOpen = false; // after the reply the connection waits for the next request instead of closing
+        std::size_t repeat = 0;
+        bool chunked = false;
     };
 
     // A reply with the given status line ("HTTP/1.1 200 OK"), Content-Length for the body, "Connection: close"
@@ -51,6 +54,10 @@ public:
     static Reply dripHead(Reply reply, std::chrono::milliseconds interval);
     // The reply, with the connection kept open for further requests.
     static Reply keptOpen(Reply reply);
+    // A 200 reply of `piece` sent `times` times, with its whole length in Content-Length.
+    static Reply repeated(std::string piece, std::size_t times);
+    // A 200 reply that never ends: `piece` again and again, without a length, or as chunks of a chunked reply.
+    static Reply endless(std::string piece, bool chunked);
 
     FaultServer();
     ~FaultServer();

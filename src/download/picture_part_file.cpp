@@ -1,0 +1,76 @@
+#include "picture_part_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vorla {
+
+// File names of downloads start with a digit, so a leading "." keeps the part name apart from them.
+PicturePartFile::PicturePartFile(const std::string& folder, const std::string& name)
+    : m_folder(folder), m_target(folder + "/" + name), m_part(folder + "/." + name + ".part") {}
+
+PicturePartFile::~PicturePartFile() {
+    discard();
+}
+
+bool PicturePartFile::open() {
+    discard();
+    ::unlink(m_part.c_str());
+    // O_EXCL refuses whatever is still under the name, so the bytes only ever go into a fresh file in the folder.
+    m_fd = ::open(m_part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    m_failed = m_fd < 0;
+    m_size = 0;
+    m_head.clear();
+    return !m_failed;
+}
+
+bool PicturePartFile::write(std::string_view bytes) {
+    if (m_head.size() < kHeadSize)
+        m_head.append(bytes.substr(0, kHeadSize - m_head.size()));
+    while (!m_failed && !bytes.empty()) {
+        const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            m_failed = true;
+            break;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+        m_size += static_cast<std::size_t>(written);
+    }
+    return !m_failed;
+}
+
+void PicturePartFile::restart() {
+    if (m_fd >= 0 && (::ftruncate(m_fd, 0) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0))
+        m_failed = true;
+    m_size = 0;
+    m_head.clear();
+}
+
+bool PicturePartFile::commit(const std::string& name) {
+    if (!name.empty())
+        m_target = m_folder + "/" + name;
+    if (m_fd < 0 || m_failed) {
+        discard();
+        return false;
+    }
+    const bool closed = ::close(m_fd) == 0;
+    m_fd = -1;
+    if (closed && std::rename(m_part.c_str(), m_target.c_str()) == 0)
+        return true;
+    ::unlink(m_part.c_str());
+    return false;
+}
+
+void PicturePartFile::discard() {
+    if (m_fd < 0)
+        return;
+    ::close(m_fd);
+    m_fd = -1;
+    ::unlink(m_part.c_str());
+}
+
+} // namespace vorla

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "body_sink.h"
+
+#include <string>
+#include <string_view>
+
+namespace vorla {
+
+// A picture being written: the bytes go to ".<name>.part" in the folder as they arrive and become folder/name
+// only through commit(), so an interrupted or failed picture never sits under its final name. A part file that
+// is not committed is removed when the object goes.
+// Usage: PicturePartFile part(folder, name); if (part.open()) { part.write(...); ...; part.commit(); }
+class PicturePartFile : public BodySink {
+public:
+    PicturePartFile(const std::string& folder, const std::string& name);
+    ~PicturePartFile() override;
+    PicturePartFile(const PicturePartFile&) = delete;
+    PicturePartFile& operator=(const PicturePartFile&) = delete;
+
+    // Creates the part file anew; whatever sat under its name, a link included, is replaced, never written through.
+    bool open();
+    bool write(std::string_view bytes) override;
+    void restart() override;
+    std::size_t size() const { return m_size; }
+    // The first bytes written (at most kHeadSize), for telling the picture's format and size.
+    std::string_view head() const { return m_head; }
+    // Closes the part file and renames it to the final name (name, when given, in place of the one it was made
+    // with); false (and the part file gone) when anything failed.
+    bool commit(const std::string& name = {});
+
+    static constexpr std::size_t kHeadSize = 256 * 1024;
+
+private:
+    void discard();
+
+    std::string m_folder;
+    std::string m_target;
+    std::string m_head;
+    std::string m_part;
+    int m_fd = -1;
+    std::size_t m_size = 0;
+    bool m_failed = false;
+};
+
+} // namespace vorla
