@@ -170,16 +170,35 @@ double peakMegabytes(int who) {
     return usage.ru_maxrss / 1024.0;
 }
 
+// Runs one side alone, once, for a profiler (perf, callgrind): "vorla" or "floor".
+int profileOne(const std::string& side, const fs::path& set, const std::vector<std::string>& files,
+               const fs::path& work) {
+    const fs::path out = work / side;
+    freshFolder(out);
+    if (side == "vorla") {
+        runVorla(set, out);
+    } else if (side == "floor") {
+        runFloor(files, out);
+    } else {
+        return 2;
+    }
+    vorla::shutdownImaging();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     // Started as the program starts them, allocator settings included.
-    if (argc != 3 || !vorla::initHttp() || !vorla::initImaging(argv[0])) {
-        std::fprintf(stderr, "usage: convert_bench REFERENCE_SET WORK_FOLDER\n");
+    if ((argc != 3 && argc != 4) || !vorla::initHttp() || !vorla::initImaging(argv[0])) {
+        std::fprintf(stderr, "usage: convert_bench REFERENCE_SET WORK_FOLDER [vorla|floor]\n");
         return 2;
     }
     const std::vector<std::string> files = sources(argv[1]);
     const fs::path work = argv[2];
+    if (argc == 4) {
+        return profileOne(argv[3], argv[1], files, work);
+    }
     const fs::path vorlaOut = work / "vorla", floorOut = work / "floor", magickOut = work / "imagemagick";
 
     // ImageMagick first, while this process is still small: a program started from here begins with this

@@ -1,6 +1,7 @@
 #include "phone_picture.h"
 
 #include "utf8_path.h"
+#include "width_reducer.h"
 
 #include <vips/vips8>
 
@@ -117,10 +118,29 @@ VImage toEightBit(VImage image) {
     return image;
 }
 
+// Rounding in the resampler must never change the fixed geometry.
+VImage fitTo(VImage image, int width, int height) {
+    if (image.width() != width || image.height() != height) {
+        image = image.embed(0, 0, width, height, VImage::option()->set("extend", VIPS_EXTEND_COPY));
+    }
+    return image;
+}
+
 // Resamples the whole source onto exactly width x height with a cubic filter that widens when shrinking.
 // Alpha is premultiplied around the resampling, so transparent pixels lend no colour to their neighbours and
 // come out transparent black.
 VImage scaleTo(VImage image, int width, int height) {
+    if (canReduceWidth(image, width)) {
+        // The library's own order, rows first and then columns, with its own vertical pass; only the
+        // horizontal pass, the costliest step of a conversion, goes through the faster filter.
+        if (height != image.height()) {
+            image = image.resize(1.0, VImage::option()
+                                          ->set("vscale", static_cast<double>(height) / image.height())
+                                          ->set("kernel", VIPS_KERNEL_CUBIC));
+        }
+        image = reduceWidth(image, width);
+        return fitTo(image, width, height);
+    }
     const bool alpha = image.has_alpha();
     if (alpha) {
         image = image.premultiply();
@@ -132,11 +152,7 @@ VImage scaleTo(VImage image, int width, int height) {
     if (alpha) {
         image = image.unpremultiply().cast(VIPS_FORMAT_UCHAR);
     }
-    if (image.width() != width || image.height() != height) {
-        // Rounding in the resampler must never change the fixed geometry.
-        image = image.embed(0, 0, width, height, VImage::option()->set("extend", VIPS_EXTEND_COPY));
-    }
-    return image;
+    return fitTo(image, width, height);
 }
 
 // Every encoder but JPEG keeps its defaults; no metadata of the source reaches an output.

@@ -118,6 +118,9 @@ struct HttpClient::Impl {
     bool pastDeadline = false;
     bool freshConnection = false;
 
+    // The handle goes first: closing it closes its connections, which calls onCloseSocket on the members above.
+    ~Impl() { easy.reset(); }
+
     void setUp(const TransportTemplate& transport);
     HttpResult perform(const std::string& address, BodySink& target, std::string* errorBody);
     CURLcode performOnce(const std::string& address, BodySink& target);

@@ -423,10 +423,11 @@ TEST(ConvertPhonePicture, BombsOfEveryLoaderAreRefusedBeforeDecoding) {
             const VImage header = VImage::new_from_file(in.file(c.name).c_str());
             ASSERT_EQ((Size{header.width(), header.height()}), (Size{int(c.width), int(c.height)}));
         }
-        ResetPeakMemory();
+        const bool measured = ResetPeakMemory();
         const long before = PeakMemoryKiB();
         EXPECT_THROW(ConvertPhonePicture(in.file(c.name), 480, 960, outputTo(out)), PhoneConversionError);
-        EXPECT_LT(PeakMemoryKiB() - before, 64 * 1024);
+        if (measured)
+            EXPECT_LT(PeakMemoryKiB() - before, 64 * 1024);
         EXPECT_TRUE(filesIn(out.path()).empty());
     }
 }

@@ -16,12 +16,17 @@ inline long PeakMemoryKiB() {
     return -1;
 }
 
-// Starts a new peak at the memory in use now; false when the system cannot.
+// Starts a new peak at the memory in use now; false when the system cannot, or when the address sanitizer's
+// allocator (which holds freed memory back and pads every block) would make any peak meaningless.
 inline bool ResetPeakMemory() {
+#ifdef __SANITIZE_ADDRESS__
+    return false;
+#else
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
     clear.flush();
     return clear.good();
+#endif
 }
 
 } // namespace vorla::test

@@ -1,0 +1,105 @@
+// Peak memory of the window during a conversion: starts the libraries as the program does, opens the main
+// window over a fresh program folder, converts COUNT pictures (the reference set, largest first, repeated under
+// new names) at W = 480, M = 960 through the conversion button, and prints the process's peak resident memory
+// (VmHWM) before and after. One count per process, since the peak never goes down; run.sh runs it for 10 and
+// 80 pictures.
+#include "http_library.h"
+#include "imaging.h"
+#include "main_form.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QThread>
+
+#include <QToolButton>
+#include <vips/vips8>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The process's peak resident memory in MB, from /proc.
+double peakMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stod(line.substr(6)) / 1024.0;
+        }
+    }
+    return 0;
+}
+
+// Pixels of a picture, from its header.
+double pixels(const fs::path& file) {
+    const vips::VImage image = vips::VImage::new_from_file(file.c_str());
+    return static_cast<double>(image.width()) * image.height();
+}
+
+// COUNT pictures in `folder`: the reference set's files in turn, largest first, each copy under a name of its
+// own. Every count from 2 on holds the two largest pictures, so the peaks of two counts differ only by what
+// the number of pictures adds.
+void fillInput(const fs::path& set, int count, const fs::path& folder) {
+    std::vector<std::pair<double, fs::path>> files;
+    for (const auto& entry : fs::directory_iterator(set)) {
+        if (entry.is_regular_file() && entry.path().filename().string()[0] != '.') {
+            files.emplace_back(pixels(entry.path()), entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (int i = 0; i < count; ++i) {
+        const fs::path& file = files[i % files.size()].second;
+        fs::copy_file(file, folder / (std::to_string(1000 + i) + "_" + file.filename().string()));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4 || !vorla::initHttp() || !vorla::initImaging(argv[0])) {
+        std::fprintf(stderr, "usage: window_memory REFERENCE_SET COUNT WORK_FOLDER\n");
+        return 2;
+    }
+    const int count = std::stoi(argv[2]);
+    const fs::path work = fs::absolute(argv[3]);
+    const fs::path in = work / "in", out = work / "out", program = work / "program";
+    fillInput(argv[1], count, in);
+    fs::remove_all(out);
+    fs::create_directories(out);
+    fs::create_directories(program);
+    int result = 1;
+    {
+        QApplication app(argc, argv);
+        vorla::TMainForm form(program.string() + "/");
+        form.setWritesSettings(false);
+        form.show();
+        QApplication::processEvents();
+        const double before = peakMegabytes();
+        form.TagDirLabeledEdit->setText(QString::fromStdString(in.string()));
+        form.OutLabeledEdit->setText(QString::fromStdString(out.string()));
+        form.PhoneWComboBox->setEditText("480");
+        form.PicHeightEdit->setText("960");
+        form.PhoneSpeedButtonClick();
+        while (!form.PhoneSpeedButton->isEnabled()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        const std::size_t written = static_cast<std::size_t>(std::distance(fs::directory_iterator(out), {}));
+        std::printf("window, %3d pictures (%zu outputs): peak memory %.0f MB, %.0f MB before the conversion\n", count,
+                    written, peakMegabytes(), before);
+        result = written > 0 ? 0 : 1;
+    }
+    vorla::shutdownImaging();
+    vorla::shutdownHttp();
+    return result;
+}
