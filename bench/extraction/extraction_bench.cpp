@@ -1,11 +1,14 @@
 // Times one whole extraction of a large page and its description document, both from the local test servers,
-// against a plain libcurl fetch of the same two documents with a fresh handle, for two pages: a Taobao page of the
-// old layout (2 MiB of GBK text, 500 picture tokens in its gallery) and a 1688 page of today's layout (2 MiB of
-// UTF-8 text, most of it the JSON object that holds the gallery, colours, video and description address).
-// Prints the best of several runs of each and their ratio.
+// against a plain libcurl fetch of the same two documents with a fresh handle, for two layouts and three page
+// sizes (2 MiB, 16 MiB, and 64 MiB less a little, as large as a page may be): a Taobao page of the old layout (GBK
+// text, 500 picture tokens in its gallery) and a 1688 page of today's layout (UTF-8 text, most of it the JSON
+// object that holds the gallery, colours, video and description address). The servers send every reply from one
+// stored copy, so that neither side pays for a copy on the server. Runs alternate between the two sides; prints
+// the ratio of the best runs and of the medians, and the job's own time over libcurl's (best runs), per MiB too.
 #include "extraction_job.h"
 #include "http_library.h"
 #include "imaging.h"
+#include "request_profile.h"
 #include "test_server.h"
 #include "test_transport.h"
 
@@ -13,10 +16,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using namespace vorla;
 using namespace vorla::test;
@@ -27,10 +32,16 @@ const std::string kPageAddress = "https://item.taobao.com/item.htm?id=9";
 const std::string kDescriptionAddress = "http://desc.alicdn.com/i9/9/desc.desc?var=desc";
 const std::string kOfferAddress = "https://detail.1688.com/offer/9.html";
 const std::string kOfferDescriptionAddress = "https://itemcdn.tmall.com/1688offer/icoss9.html";
-constexpr std::size_t kPageBytes = 2 * 1024 * 1024;
+constexpr std::size_t kMiB = 1024 * 1024;
 constexpr int kGalleryTokens = 500;
 constexpr int kDescriptionTokens = 200;
-constexpr int kRuns = 21;
+constexpr double kGoal = 1.3;
+
+// Each page size with the number of runs of each side; the largest stays just under the page limit.
+struct PageSize {
+    std::size_t bytes;
+    int runs;
+};
 
 // A window that keeps the rows and shows nothing.
 class QuietPort : public ExtractionPort {
@@ -52,7 +63,7 @@ std::string picture(const char* folder, int n, const char* suffix) {
 }
 
 // Half the tokens are thumbnails, half colour swatches (each a different picture); GBK filler text around them.
-std::string productPage() {
+std::string productPage(std::size_t pageBytes) {
     std::string page = "<html><head><title>\xCF\xC4\xBC\xBE\xD0\xC2\xBF\xEE</title></head><body>\n"
                        "<ul id=\"J_UlThumb\" class=\"tb-thumb\">\n";
     for (int n = 0; n < kGalleryTokens / 2; ++n)
@@ -64,7 +75,7 @@ std::string productPage() {
             "descUrl: '//desc.alicdn.com/i9/9/desc.desc?var=desc';</script>\n";
     const std::string filler = "<p class=\"tb-text\">\xB4\xBF\xC3\xDE\xC3\xE6\xC1\xCF \xCD\xB8\xC6\xF8\xCA\xE6"
                                "\xCA\xCA <span>59.00</span> <a href=\"//item.taobao.com/\">link</a></p>\n";
-    while (page.size() + filler.size() < kPageBytes)
+    while (page.size() + filler.size() < pageBytes)
         page += filler;
     return page + "</body></html>\n";
 }
@@ -81,17 +92,17 @@ std::string offerPicture(const char* kind, int n) {
            "_!!2212345678-0-cib.jpg";
 }
 
-// A 1688 page of today's layout: the page's data as the second argument of window.context, grown to 2 MiB by
+// A 1688 page of today's layout: the page's data as the second argument of window.context, grown to the size by
 // components the layout does not read (Chinese text, numbers, nested lists, escaped quotes), then the gallery,
 // colours, video and description address.
-std::string offerPage() {
+std::string offerPage(std::size_t pageBytes) {
     std::string page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>加厚纯棉毛巾</title></head><body>\n"
                        "<script>window.context = (function(b,d){ return d; })(window.contextPath, {\"result\":{"
                        "\"data\":{";
     const std::string component = "\"componentType\":\"@ali/tdmod-od-pc-offer-block\",\"fields\":{\"title\":"
                                   "\"加厚纯棉毛巾 \\\"批发\\\" {吸水}\",\"price\":[\"9.90\",12.5,{\"min\":1}],"
                                   "\"url\":\"https:\\/\\/detail.1688.com\\/offer\\/9.html\"}";
-    for (int n = 0; page.size() < kPageBytes - 64 * 1024; ++n)
+    for (int n = 0; page.size() < pageBytes - 64 * 1024; ++n)
         page += "\"block" + std::to_string(n) + "\":{" + component + "},";
     page += "\"gallery\":{\"fields\":{\"offerImgList\":[";
     for (int n = 0; n < kGalleryTokens / 10; ++n)
@@ -102,7 +113,7 @@ std::string offerPage() {
         page += (n == 0 ? "{\"imageUrl\":\"" : ",{\"imageUrl\":\"") + offerPicture("c", n) + "\"}";
     page += "]}]}}}},\"description\":{\"fields\":{\"detailUrl\":\"" + kOfferDescriptionAddress + "\"}}}}});</script>\n";
     const std::string filler = "<p class=\"od-text\">纯棉面料 透气舒适 <span>9.90</span></p>\n";
-    while (page.size() + filler.size() < kPageBytes)
+    while (page.size() + filler.size() < pageBytes)
         page += filler;
     return page + "</body></html>\n";
 }
@@ -167,6 +178,35 @@ double runCurl(const BenchPage& page, const TransportTemplate& transport, std::s
     return secondsSince(start);
 }
 
+double best(const std::vector<double>& times) {
+    return *std::min_element(times.begin(), times.end());
+}
+
+double median(std::vector<double> times) {
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
+// Alternates the two sides run by run and prints the figures of one page.
+void measure(const BenchPage& page, const TransportTemplate& transport, const PageSize& size) {
+    std::vector<double> job;
+    std::vector<double> curl;
+    int rows = 0;
+    std::size_t bytes = 0;
+    for (int run = 0; run < size.runs; ++run) {
+        curl.push_back(runCurl(page, transport, bytes));
+        job.push_back(runJob(page, transport, rows));
+    }
+    const double mib = static_cast<double>(bytes) / kMiB;
+    const double overhead = (best(job) - best(curl)) * 1000;
+    std::cout << page.name << ", " << std::lround(mib) << " MiB: " << bytes << " bytes, " << rows << " rows: job "
+              << best(job) * 1000 << " ms, libcurl " << best(curl) * 1000 << " ms (best of " << size.runs << ")\n"
+              << page.name << ", " << std::lround(mib) << " MiB: ratio job/libcurl: best " << best(job) / best(curl)
+              << ", median " << median(job) / median(curl) << " (goal: at most " << kGoal << ")\n"
+              << page.name << ", " << std::lround(mib) << " MiB: the job's own time: " << overhead << " ms, "
+              << overhead / mib << " ms per MiB (goal: the same per MiB at every size)\n";
+}
+
 } // namespace
 
 int main(int, char** argv) {
@@ -177,32 +217,23 @@ int main(int, char** argv) {
     }
     TestServer https(TestServer::Scheme::Https);
     TestServer http(TestServer::Scheme::Http);
-    https.serveBytes("/item.htm", productPage(), "text/html; charset=gbk");
     http.serveBytes("/i9/9/desc.desc", descriptionDocument(), "text/javascript; charset=gbk");
-    https.serveBytes("/offer/9.html", offerPage(), "text/html; charset=utf-8");
     // The description host is another host than the page's, so the reference opens a connection for it too.
     TestServer descriptionHttps(TestServer::Scheme::Https);
     descriptionHttps.serveBytes("/1688offer/icoss9.html", offerDocument(), "text/javascript; charset=utf-8");
     const TransportTemplate transport =
         mergeTransports({descriptionHttps.transport({"itemcdn.tmall.com"}), https.transport(), http.transport()});
-    const BenchPage pages[] = {
-        {"old layout (Taobao)", kPageAddress, kDescriptionAddress, kSiteTaobao},
-        {"today's layout (1688)", kOfferAddress, kOfferDescriptionAddress, kSite1688},
-    };
+    const BenchPage oldLayout{"old layout (Taobao)", kPageAddress, kDescriptionAddress, kSiteTaobao};
+    const BenchPage todaysLayout{"today's layout (1688)", kOfferAddress, kOfferDescriptionAddress, kSite1688};
+    const std::size_t largest = PageRequestProfile().bodyLimit - 64 * 1024;
+    const PageSize sizes[] = {{2 * kMiB, 21}, {16 * kMiB, 9}, {largest, 5}};
 
     try {
-        for (const BenchPage& page : pages) {
-            double job = 1e9;
-            double curl = 1e9;
-            int rows = 0;
-            std::size_t bytes = 0;
-            for (int run = 0; run < kRuns; ++run) {
-                curl = std::min(curl, runCurl(page, transport, bytes));
-                job = std::min(job, runJob(page, transport, rows));
-            }
-            std::cout << page.name << ": extraction of " << bytes << " bytes, " << rows << " rows: job " << job * 1000
-                      << " ms, libcurl " << curl * 1000 << " ms (best of " << kRuns << ")\n"
-                      << page.name << ": ratio job/libcurl: " << job / curl << " (goal: at most 1.5)\n";
+        for (const PageSize& size : sizes) {
+            https.serveBytes("/item.htm", productPage(size.bytes), "text/html; charset=gbk");
+            https.serveBytes("/offer/9.html", offerPage(size.bytes), "text/html; charset=utf-8");
+            measure(oldLayout, transport, size);
+            measure(todaysLayout, transport, size);
         }
     } catch (const std::exception& error) {
         std::cerr << error.what() << "\n";

@@ -78,8 +78,12 @@ ExtractionOutcome RunExtraction(const std::string& address, SiteCode site, Extra
             recording.showStatus(PageFailureText(failure, encoding));
             return Kind::Failed;
         }
-        const std::string page = DecodeText(reply, encoding);
-        ProductPage product{page, address, client->finalAddress(), site, LayoutReading(reply, encoding)};
+        // A UTF-8 site's reply becomes the page's text (no copy when it is well-formed); a GBK site's reply stays
+        // for today's layouts to read.
+        const std::string_view layoutText = LayoutReading(reply, encoding);
+        const std::string page = encoding == TextEncoding::Utf8 ? DecodeText(std::move(reply), encoding)
+                                                                : DecodeText(std::string_view(reply), encoding);
+        ProductPage product{page, address, client->finalAddress(), site, layoutText};
         HttpDocumentSource documents(std::move(client), encoding);
         return ExtractFromPage(product, recording, documents, helpAddress).kind;
     });

@@ -8,6 +8,7 @@
 #include <iconv.h>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace vorla {
 
@@ -167,6 +168,12 @@ TextEncoding ReplyEncoding(int siteCode) {
 
 std::string DecodeText(std::string_view bytes, TextEncoding encoding) {
     return encoding == TextEncoding::Utf8 ? decodeUtf8(bytes) : decodeGbk(bytes);
+}
+
+std::string DecodeText(std::string&& bytes, TextEncoding encoding) {
+    if (encoding == TextEncoding::Utf8 && IsValidUtf8(bytes))
+        return std::move(bytes);
+    return DecodeText(std::string_view(bytes), encoding);
 }
 
 bool IsValidUtf8(std::string_view bytes) {

@@ -33,6 +33,8 @@ using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
 constexpr long kMaxRedirects = 15;
 constexpr long kCachedConnections = 5;    // libcurl's own default
 constexpr long kConnectTimeoutMs = 30000; // connection and TLS set-up; libcurl's own 300 s would look frozen
+// Room made for a body of a client without a limit at most, whatever length its reply claims.
+constexpr std::size_t kLargestAnnouncedLength = 64u << 20;
 
 void append(HeaderList& list, const std::string& line) {
     curl_slist* grown = curl_slist_append(list.get(), line.c_str());
@@ -100,6 +102,7 @@ struct HttpClient::Impl {
 
     BodySink* body = nullptr;
     std::size_t received = 0; // body bytes of the current reply
+    bool announced = false;   // the sink has been told the current reply's length
     bool tooLarge = false;
     bool sinkRefused = false;
     std::string finalAddress;
@@ -123,6 +126,7 @@ struct HttpClient::Impl {
     CURLcode performOnce(const std::string& address, BodySink& target);
     HttpFailure transportFailure(CURLcode code) const;
 
+    void announceLength();
     static size_t onBody(char* data, size_t size, size_t count, void* self);
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
@@ -131,6 +135,18 @@ struct HttpClient::Impl {
     bool bytesArrived();
     static int onRequestReady(void* self, char*, char*, int, int);
 };
+
+// The reply's Content-Length, once per reply, so that the sink can make room for the whole body at once. A length
+// past the limit is announced as the limit: such a body fails anyway once the limit is passed.
+void HttpClient::Impl::announceLength() {
+    announced = true;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length <= 0)
+        return;
+    const auto bytes = static_cast<std::uint64_t>(length);
+    const std::size_t limit = profile.bodyLimit != 0 ? profile.bodyLimit : kLargestAnnouncedLength;
+    body->expect(static_cast<std::size_t>(std::min<std::uint64_t>(bytes, limit)));
+}
 
 size_t HttpClient::Impl::onBody(char* data, size_t size, size_t count, void* self) {
     auto* impl = static_cast<Impl*>(self);
@@ -143,6 +159,8 @@ size_t HttpClient::Impl::onBody(char* data, size_t size, size_t count, void* sel
     }
     impl->received += length;
     try {
+        if (!impl->announced)
+            impl->announceLength();
         if (impl->body->write(std::string_view(data, length))) {
             return length;
         }
@@ -160,6 +178,7 @@ size_t HttpClient::Impl::onHeader(char* data, size_t size, size_t count, void* s
     const std::string_view line(data, size * count);
     if (line.starts_with("HTTP/")) {
         impl->received = 0;
+        impl->announced = false;
         impl->body->restart();
     }
     return size * count;
@@ -271,6 +290,7 @@ CURLcode HttpClient::Impl::performOnce(const std::string& address, BodySink& tar
     target.restart();
     body = &target;
     received = 0;
+    announced = false;
     tooLarge = false;
     sinkRefused = false;
     errorText[0] = '\0';

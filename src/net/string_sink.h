@@ -15,6 +15,7 @@ public:
         m_target.append(bytes);
         return true;
     }
+    void expect(std::size_t bytes) override { m_target.reserve(m_target.size() + bytes); }
     void restart() override { m_target.clear(); }
 
 private:

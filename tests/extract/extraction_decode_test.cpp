@@ -43,6 +43,17 @@ TEST_P(DecodeText_, GivesUtf8AndReplacesEveryBadByte) {
     EXPECT_EQ(DecodeText(c.bytes, c.encoding), c.text);
 }
 
+// Taking the bytes gives the same text; well-formed UTF-8 keeps its buffer.
+TEST_P(DecodeText_, TakingTheBytesGivesTheSameText) {
+    const DecodeCase& c = GetParam();
+    std::string bytes = c.bytes;
+    bytes.reserve(4096); // a buffer of its own, never the short-string one inside the object
+    const char* buffer = bytes.data();
+    const std::string text = DecodeText(std::move(bytes), c.encoding);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(text.data() == buffer, c.encoding == TextEncoding::Utf8 && c.bytes == c.text);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, DecodeText_, testing::ValuesIn(kDecodeCases),
                          [](const testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
 

@@ -413,6 +413,59 @@ TEST(HttpClient, BodyLimitEndsEndlessAndOversizedReplies) {
     EXPECT_EQ(body.size(), profile.bodyLimit);
 }
 
+// A sink that keeps what the client announces and what it writes.
+class AnnouncedSink : public BodySink {
+public:
+    std::vector<std::size_t> announced;
+    std::string body;
+    bool write(std::string_view bytes) override {
+        body.append(bytes);
+        return true;
+    }
+    void expect(std::size_t bytes) override { announced.push_back(bytes); }
+    void restart() override { body.clear(); }
+};
+
+// The sink learns each reply's length once, before its body, capped at the limit; a reply without a length says
+// nothing.
+TEST(HttpClient, TellsTheSinkTheBodysLengthBeforeItArrives) {
+    FaultServer server;
+    const std::string piece(1000, 'x');
+    server.on("/sized", FaultServer::repeated(piece, 5));
+    server.on("/over", FaultServer::repeated(piece, 40));
+    server.on("/unsized", FaultServer::Reply{"HTTP/1.0 200 OK\r\n\r\n", piece}); // ends where the connection does
+    server.on("/moved", FaultServer::reply("HTTP/1.1 302 Found", "Moved", {"Location: /sized"}));
+    RequestProfile profile = PageRequestProfile();
+    profile.bodyLimit = 20 * piece.size();
+    HttpClient client(profile, server.transport());
+    struct Case {
+        const char* path;
+        bool succeeds;
+        std::vector<std::size_t> announced;
+    };
+    for (const Case& c : {Case{"/sized", true, {5000}}, Case{"/over", false, {20000}}, Case{"/unsized", true, {}},
+                          Case{"/moved", true, {5, 5000}}}) {
+        SCOPED_TRACE(c.path);
+        AnnouncedSink sink;
+        EXPECT_EQ(static_cast<bool>(client.get(server.url(c.path), sink)), c.succeeds);
+        EXPECT_EQ(sink.announced, c.announced);
+        if (c.succeeds) {
+            EXPECT_EQ(sink.body.size(), c.announced.empty() ? piece.size() : c.announced.back());
+        }
+    }
+}
+
+// A string body gets room for the whole reply at once.
+TEST(HttpClient, StringBodyHasRoomForTheWholeReplyAtOnce) {
+    FaultServer server;
+    server.on("/sized", FaultServer::repeated(std::string(64 * 1024, 'x'), 16));
+    HttpClient client(PageRequestProfile(), server.transport());
+    std::string body;
+    ASSERT_TRUE(client.get(server.url("/sized"), body));
+    EXPECT_EQ(body.size(), 16u * 64 * 1024);
+    EXPECT_EQ(body.capacity(), body.size());
+}
+
 // The deadline ends a request that the read time-out lets go on, because a byte keeps coming.
 TEST(HttpClient, DeadlineEndsAReplyThatNeverFinishes) {
     FaultServer server;

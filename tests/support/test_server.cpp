@@ -53,13 +53,39 @@ struct TestServer::Impl {
     std::thread listener;
 
     mutable std::mutex mutex;
-    std::map<std::string, Handler> routes;
+    // Each path has a handler, or a fixed reply that every request shares.
+    struct Route {
+        Handler handler;
+        std::shared_ptr<const Reply> fixed;
+    };
+    std::map<std::string, Route> routes;
     std::vector<RecordedRequest> log;
     std::map<int, int> connectionOfPort; // client port -> connection number
 
     RecordedRequest record(const httplib::Request& request);
     void answer(const httplib::Request& request, httplib::Response& response);
 };
+
+namespace {
+
+// A shared reply's body is written straight from its buffer; a handler's reply is copied into the response.
+void send(const TestServer::Reply& reply, std::shared_ptr<const TestServer::Reply> shared,
+          httplib::Response& response) {
+    response.status = reply.status;
+    for (const auto& [name, value] : reply.headers) {
+        response.set_header(name, value);
+    }
+    if (!shared || reply.body.empty()) {
+        response.set_content(reply.body, reply.contentType);
+        return;
+    }
+    response.set_content_provider(reply.body.size(), reply.contentType,
+                                  [shared](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                      return sink.write(shared->body.data() + offset, length);
+                                  });
+}
+
+} // namespace
 
 RecordedRequest TestServer::Impl::record(const httplib::Request& request) {
     RecordedRequest recorded;
@@ -83,20 +109,19 @@ RecordedRequest TestServer::Impl::record(const httplib::Request& request) {
 
 void TestServer::Impl::answer(const httplib::Request& request, httplib::Response& response) {
     const RecordedRequest recorded = record(request);
-    Handler handler;
+    Route found;
     {
         std::lock_guard lock(mutex);
         auto route = routes.find(pathOf(request.target));
         if (route != routes.end()) {
-            handler = route->second;
+            found = route->second;
         }
     }
-    const Reply reply = handler ? handler(recorded) : Reply{404, "Not Found", "text/plain", {}};
-    response.status = reply.status;
-    for (const auto& [name, value] : reply.headers) {
-        response.set_header(name, value);
+    if (found.fixed) {
+        send(*found.fixed, found.fixed, response);
+        return;
     }
-    response.set_content(reply.body, reply.contentType);
+    send(found.handler ? found.handler(recorded) : Reply{404, "Not Found", "text/plain", {}}, nullptr, response);
 }
 
 TestServer::TestServer(Scheme scheme, Certificate certificate) : m_impl(std::make_unique<Impl>()) {
@@ -149,8 +174,7 @@ TransportTemplate TestServer::transport(const std::vector<std::string>& hosts) c
 
 void TestServer::serveBytes(const std::string& path, std::string bytes, std::string contentType,
                             std::vector<std::pair<std::string, std::string>> headers) {
-    Reply reply{200, std::move(bytes), std::move(contentType), std::move(headers)};
-    handle(path, [reply](const RecordedRequest&) { return reply; });
+    serveFixed(path, Reply{200, std::move(bytes), std::move(contentType), std::move(headers)});
 }
 
 void TestServer::serveFile(const std::string& path, const std::filesystem::path& file, std::string contentType) {
@@ -163,13 +187,11 @@ void TestServer::serveFile(const std::string& path, const std::filesystem::path&
 }
 
 void TestServer::serveStatus(const std::string& path, int status, std::string body, std::string contentType) {
-    Reply reply{status, std::move(body), std::move(contentType), {}};
-    handle(path, [reply](const RecordedRequest&) { return reply; });
+    serveFixed(path, Reply{status, std::move(body), std::move(contentType), {}});
 }
 
 void TestServer::redirect(const std::string& path, const std::string& location, int status) {
-    Reply reply{status, "Moved", "text/html", {{"Location", location}}};
-    handle(path, [reply](const RecordedRequest&) { return reply; });
+    serveFixed(path, Reply{status, "Moved", "text/html", {{"Location", location}}});
 }
 
 std::string TestServer::redirectChain(const std::string& prefix, int count, const std::string& finalLocation) {
@@ -181,7 +203,13 @@ std::string TestServer::redirectChain(const std::string& prefix, int count, cons
 
 void TestServer::handle(const std::string& path, Handler handler) {
     std::lock_guard lock(m_impl->mutex);
-    m_impl->routes[path] = std::move(handler);
+    m_impl->routes[path] = Impl::Route{std::move(handler), nullptr};
+}
+
+void TestServer::serveFixed(const std::string& path, Reply reply) {
+    auto shared = std::make_shared<const Reply>(std::move(reply));
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->routes[path] = Impl::Route{nullptr, std::move(shared)};
 }
 
 std::vector<RecordedRequest> TestServer::requests() const {

@@ -52,7 +52,8 @@ public:
     // The transport also trusts the test certificate authority.
     TransportTemplate transport(const std::vector<std::string>& hosts = {}) const;
 
-    // Serves these bytes with status 200, e.g. serveBytes("/desc.js", gbkText, "text/javascript; charset=gbk").
+    // Serves these bytes with status 200, every request from the one stored copy, e.g.
+    // serveBytes("/desc.js", gbkText, "text/javascript; charset=gbk").
     // Extra headers such as {"Set-Cookie", "a=1"} or {"Content-Encoding", "identity"} are sent as given.
     void serveBytes(const std::string& path, std::string bytes, std::string contentType = "application/octet-stream",
                     std::vector<std::pair<std::string, std::string>> headers = {});
@@ -75,6 +76,9 @@ public:
     void clearRequests();
 
 private:
+    // Answers every request for the path with this reply, its body sent from the one stored copy.
+    void serveFixed(const std::string& path, Reply reply);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
