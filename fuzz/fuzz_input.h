@@ -1,12 +1,15 @@
 #pragma once
 
+#include "picture_list.h"
 #include "site_code.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace vorla::fuzz {
 
@@ -42,6 +45,17 @@ inline void require(bool holds, const char* what) {
     if (!holds) {
         std::fprintf(stderr, "property broken: %s\n", what);
         std::abort();
+    }
+}
+
+// Every listed row has an address of its own, and captions count the rows from 1.
+inline void requireWellFormedRows(const PictureList& list) {
+    std::unordered_set<std::string> seen;
+    for (std::size_t i = 0; i < list.rows().size(); ++i) {
+        const PictureRow& row = list.rows()[i];
+        require(seen.insert(row.address).second, "address listed twice");
+        require(row.caption == std::to_string(i + 1), "caption is not the row count");
+        require(!row.address.empty(), "empty address listed");
     }
 }
 

@@ -4,7 +4,6 @@
 #include "page_layout_reader.h"
 
 #include <array>
-#include <unordered_set>
 
 using namespace vorla;
 
@@ -13,16 +12,6 @@ namespace {
 // The sites that have layouts of today's pages.
 constexpr std::array<SiteCode, 6> kLayoutSites = {kSiteAliExpress, kSiteTmall, kSiteTaobao,
                                                   kSite1688,       kSiteJD,    kSiteEbay};
-
-void checkRows(const PictureList& list) {
-    std::unordered_set<std::string> seen;
-    for (std::size_t i = 0; i < list.rows().size(); ++i) {
-        const PictureRow& row = list.rows()[i];
-        fuzz::require(seen.insert(row.address).second, "address listed twice");
-        fuzz::require(row.caption == std::to_string(i + 1), "caption is not the row count");
-        fuzz::require(!row.address.empty(), "empty address listed");
-    }
-}
 
 // An object found in a text is a piece of it that opens and closes with braces.
 void checkObject(std::string_view text, std::string_view object) {
@@ -43,7 +32,7 @@ void readLayouts(SiteCode site, std::string_view page, std::string_view document
     fuzz::require(description.size() <= 4 * 300, "description address over its length");
     layouts.address(LayoutSection::Video);
     layouts.listDescriptionPictures(port, document);
-    checkRows(list);
+    fuzz::requireWellFormedRows(list);
 }
 
 void locate(std::string_view text, std::string_view marker, std::string_view leadIn, std::string_view innerKey) {

@@ -2,23 +2,7 @@
 #include "rule_book.h"
 #include "token_scanner.h"
 
-#include <unordered_set>
-
 using namespace vorla;
-
-namespace {
-
-void checkRows(const PictureList& list) {
-    std::unordered_set<std::string> seen;
-    for (std::size_t i = 0; i < list.rows().size(); ++i) {
-        const PictureRow& row = list.rows()[i];
-        fuzz::require(seen.insert(row.address).second, "address listed twice");
-        fuzz::require(row.caption == std::to_string(i + 1), "caption is not the row count");
-        fuzz::require(!row.address.empty(), "empty address listed");
-    }
-}
-
-} // namespace
 
 // First byte: the site. Second byte, low bit clear: every rule of the site on the rest of the input, as the
 // extraction applies them. Low bit set: one rule whose texts come from the input, separated by NUL bytes
@@ -45,6 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto mode = static_cast<ScanMode>((choice >> 3) & 1);
         ScanPictureTokens(port, input.rest(), start, end, sectionStart, sectionEnd, kind, mode, site);
     }
-    checkRows(list);
+    fuzz::requireWellFormedRows(list);
     return 0;
 }

@@ -12,6 +12,23 @@ namespace vorla {
 
 namespace {
 
+// The text read left to right, each key of the table found where the reading stands replaced by its value (the
+// first key that matches wins) and every other character kept.
+template <typename Table> std::string replaceEach(std::string_view text, const Table& table) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto match = std::find_if(table.begin(), table.end(),
+                                        [&](const auto& entry) { return text.substr(i).starts_with(entry.first); });
+        if (match == table.end()) {
+            out += text[i++];
+            continue;
+        }
+        out += match->second;
+        i += match->first.size();
+    }
+    return out;
+}
+
 constexpr std::size_t kMaxNameBytes = 80;
 constexpr std::size_t kLongDigitRun = 6;
 
@@ -132,21 +149,7 @@ std::string foldBlanks(std::string_view text) {
 std::string readEntities(std::string_view text) {
     static const std::array<std::pair<std::string_view, char>, 5> entities = {
         {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}}};
-    std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        bool replaced = false;
-        for (const auto& [entity, character] : entities) {
-            if (text.substr(i, entity.size()) == entity) {
-                out += character;
-                i += entity.size();
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced)
-            out += text[i++];
-    }
-    return out;
+    return replaceEach(text, entities);
 }
 
 } // namespace
@@ -201,21 +204,7 @@ std::string ExpandNamePattern(std::string_view pattern, std::string_view site, s
         {"{id}", SafeFileName(id)},
         {"{title}", title.empty() ? std::string() : SafeFileName(title)},
     }};
-    std::string name;
-    for (std::size_t i = 0; i < pattern.size();) {
-        bool replaced = false;
-        for (const auto& [placeholder, value] : values) {
-            if (pattern.substr(i, placeholder.size()) == placeholder) {
-                name += value;
-                i += placeholder.size();
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced)
-            name += pattern[i++];
-    }
-    return SafeFileName(name);
+    return SafeFileName(replaceEach(pattern, values));
 }
 
 } // namespace vorla
