@@ -82,7 +82,7 @@ std::string fromAnchor(const DescriptionAnchor& rule, std::string_view page) {
     std::size_t at = std::string_view::npos;
     std::string_view anchor;
     for (const std::string& candidate : rule.anchors) {
-        at = page.find(candidate);
+        at = text::find(page, candidate);
         anchor = candidate;
         if (at != std::string_view::npos)
             break;
@@ -124,9 +124,8 @@ bool HasDescriptionAnchor(std::string_view pageText, SiteCode site) {
     if (!itemDataHost(site).empty())
         return true;
     const DescriptionAnchor* rule = anchorRule(site);
-    return rule != nullptr && std::any_of(rule->anchors.begin(), rule->anchors.end(), [pageText](const std::string& a) {
-               return pageText.find(a) != std::string_view::npos;
-           });
+    return rule != nullptr && std::any_of(rule->anchors.begin(), rule->anchors.end(),
+                                          [pageText](const std::string& a) { return text::contains(pageText, a); });
 }
 
 std::string UnescapeScriptSlashes(std::string_view text) {

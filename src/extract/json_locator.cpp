@@ -1,5 +1,7 @@
 #include "json_locator.h"
 
+#include "text_util.h"
+
 #include <array>
 #include <cctype>
 
@@ -84,7 +86,7 @@ std::string_view BalancedObject(std::string_view text, std::size_t start) {
 std::size_t JsonObjectStart(std::string_view text, const JsonSpot& spot) {
     if (spot.marker.empty())
         return npos;
-    std::size_t at = text.find(spot.marker);
+    std::size_t at = text::find(text, spot.marker);
     if (at == npos)
         return npos;
     at += spot.marker.size();

@@ -91,19 +91,19 @@ std::vector<std::string> cutTokens(const LayoutRule& rule, std::string_view text
     if (rule.startToken.empty() || rule.endToken.empty())
         return values;
     if (rule.sectionStart != kWholeText) {
-        std::size_t start = text.find(rule.sectionStart);
+        std::size_t start = text::find(text, rule.sectionStart);
         if (start == npos)
             return values;
         text.remove_prefix(start + rule.sectionStart.size());
-        std::size_t end = rule.sectionEnd.empty() ? npos : text.find(rule.sectionEnd);
+        std::size_t end = rule.sectionEnd.empty() ? npos : text::find(text, rule.sectionEnd);
         if (end == npos)
             return values;
         text = text.substr(0, end);
     }
-    for (std::size_t at = text.find(rule.startToken); at != npos; at = text.find(rule.startToken, at)) {
+    for (std::size_t at = text::find(text, rule.startToken); at != npos; at = text::find(text, rule.startToken, at)) {
         std::size_t valueStart = rule.valueFromStartToken ? at : at + rule.startToken.size();
         at += rule.startToken.size();
-        std::size_t end = text.find(rule.endToken, at);
+        std::size_t end = text::find(text, rule.endToken, at);
         if (end == npos)
             break;
         values.emplace_back(text.substr(valueStart, end - valueStart));
@@ -143,7 +143,7 @@ const JsonDocument* PageLayoutReader::json(std::size_t layout) {
     const std::size_t start = JsonObjectStart(m_page, m_layouts[layout].json);
     if (start == npos)
         return nullptr;
-    const std::size_t scriptEnd = m_page.find("</script>", start);
+    const std::size_t scriptEnd = text::find(m_page, "</script>", start);
     const std::size_t lastBrace = scriptEnd == npos ? npos : m_page.rfind('}', scriptEnd);
     if (lastBrace != npos && lastBrace > start) {
         // The page goes on after the object: the parser may read there instead of copying the object.

@@ -144,7 +144,7 @@ std::string RuleBook::prepare(std::string_view document, DocumentPreparation pre
 std::optional<std::string> RuleBook::videoAddress(const VideoRule& video, std::string_view pageText) {
     if (video.builder == VideoAddressBuilder::None || video.marker.empty())
         return std::nullopt;
-    std::size_t at = pageText.find(video.marker);
+    std::size_t at = text::find(pageText, video.marker);
     if (at == std::string_view::npos)
         return std::nullopt;
     std::string_view rest = pageText.substr(at + video.marker.size());

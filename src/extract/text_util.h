@@ -37,8 +37,11 @@ inline bool startsWithIgnoringCase(std::string_view text, std::string_view start
     return text.size() >= start.size() && equalsIgnoringCase(text.substr(0, start.size()), start);
 }
 
+// std::string_view::find's answer, found faster in a long text: several positions are tested at once.
+std::size_t find(std::string_view text, std::string_view part, std::size_t pos = 0);
+
 inline bool contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
+    return find(text, part) != std::string_view::npos;
 }
 
 } // namespace vorla::text

@@ -16,11 +16,11 @@ constexpr std::size_t npos = std::string_view::npos;
 std::string_view sectionOf(std::string_view text, std::string_view sectionStart, std::string_view sectionEnd) {
     if (sectionStart == kWholeText)
         return text;
-    std::size_t start = text.find(sectionStart);
+    std::size_t start = text::find(text, sectionStart);
     if (start == npos || sectionEnd.empty())
         return {};
     text.remove_prefix(start + sectionStart.size());
-    std::size_t end = text.find(sectionEnd);
+    std::size_t end = text::find(text, sectionEnd);
     return end == npos ? std::string_view{} : text.substr(0, end);
 }
 
@@ -33,7 +33,7 @@ public:
 
     std::size_t from(std::size_t pos) {
         if (!m_known || (m_found != npos && m_found < pos)) {
-            m_found = m_text.find(m_needle, pos);
+            m_found = text::find(m_text, m_needle, pos);
             m_known = true;
         }
         return m_found;
@@ -70,7 +70,7 @@ void ScanPictureTokens(PictureListPort& list, std::string_view text, std::string
     ForwardFinder queries(work, "?");
     ForwardFinder parentheses(work, ")");
     std::string candidate; // one buffer for every token
-    for (std::size_t start = work.find(startToken); start != npos; start = work.find(startToken, start)) {
+    for (std::size_t start = text::find(work, startToken); start != npos; start = text::find(work, startToken, start)) {
         start += startToken.size();
         std::size_t end = ends.from(start);
         // Without an end token every later token is empty too: nothing more can be listed.

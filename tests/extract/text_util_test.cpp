@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 using namespace vorla;
@@ -81,6 +82,37 @@ TEST(TextUtil, ReplacesLeftToRightWithoutOverlap) {
         text::replaceAll(value, c.from, c.to, c.ignoreCase);
         EXPECT_EQ(value, c.expected) << c.text;
     }
+}
+
+// The fast search must give std::string_view::find's answer everywhere: matches at block edges, near the end,
+// overlapping ones, parts longer than the text, start positions past the end, bytes above 0x7F.
+TEST(TextUtil, FindsWhatStringViewFindFinds) {
+    std::mt19937 random(7);
+    const std::string alphabet = "ab/\xE4\x80";
+    auto randomText = [&](std::size_t length) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i)
+            text += alphabet[random() % alphabet.size()];
+        return text;
+    };
+    for (int round = 0; round < 4000; ++round) {
+        const std::string text = randomText(random() % 150);
+        const std::string part = random() % 3 == 0 && !text.empty() ? text.substr(random() % text.size(), random() % 40)
+                                                                    : randomText(random() % 6);
+        const std::size_t pos = random() % (text.size() + 3);
+        ASSERT_EQ(text::find(text, part, pos), std::string_view(text).find(part, pos))
+            << "text " << text << " part " << part << " from " << pos;
+    }
+}
+
+TEST(TextUtil, FindsInLongTexts) {
+    std::string page(100000, 'n');
+    EXPECT_EQ(text::find(page, "nav-tabs"), std::string_view::npos);
+    page.replace(70001, 8, "nav-tabs");
+    EXPECT_EQ(text::find(page, "nav-tabs"), 70001u);
+    EXPECT_EQ(text::find(page, "nav-tabs", 70002), std::string_view::npos);
+    page.replace(page.size() - 3, 3, "end");
+    EXPECT_EQ(text::find(page, "nend"), page.size() - 4);
 }
 
 } // namespace
