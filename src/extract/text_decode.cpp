@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iconv.h>
@@ -24,11 +25,22 @@ constexpr unsigned kFirstTrail = 0x40;
 constexpr unsigned kLastTrail = 0xFE;
 constexpr unsigned kTrails = kLastTrail - kFirstTrail + 1;
 
-using GbkTable = std::array<char16_t, (kLastLead - kFirstLead + 1) * kTrails>; // 0: no character
+// Each GBK pair's character in UTF-8: its bytes in the low three bytes, their count in the high one; 0: none.
+using GbkTable = std::array<std::uint32_t, (kLastLead - kFirstLead + 1) * kTrails>;
 
 struct IconvCloser {
     void operator()(void* handle) const { iconv_close(static_cast<iconv_t>(handle)); }
 };
+
+std::uint32_t packedUtf8(char16_t code) {
+    constexpr unsigned kCountShift = 24;
+    if (code < 0x80)
+        return code | 1u << kCountShift;
+    const std::uint32_t last = 0x80u | (code & 0x3Fu);
+    if (code < 0x800)
+        return (0xC0u | code >> 6) | last << 8 | 2u << kCountShift;
+    return (0xE0u | code >> 12) | (0x80u | ((code >> 6) & 0x3Fu)) << 8 | last << 16 | 3u << kCountShift;
+}
 
 // glibc's GBK converter is the authority on the mapping; it is asked once per byte pair, then the table serves.
 GbkTable buildGbkTable() {
@@ -46,10 +58,11 @@ GbkTable buildGbkTable() {
             char* out = reinterpret_cast<char*>(unit);
             std::size_t outLeft = sizeof(unit);
             iconv(handle, nullptr, nullptr, nullptr, nullptr);
-            if (iconv(handle, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0 &&
-                outLeft == 2)
-                table[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)] =
-                    static_cast<char16_t>(unit[0] | (unit[1] << 8));
+            const bool converted = iconv(handle, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1) &&
+                                   inLeft == 0 && outLeft == 2;
+            const auto code = static_cast<char16_t>(unit[0] | (unit[1] << 8));
+            if (converted && code != 0)
+                table[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)] = packedUtf8(code);
         }
     }
     return table;
@@ -60,30 +73,14 @@ const GbkTable& gbkTable() {
     return table;
 }
 
-void appendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-        return;
-    }
-    char units[3];
-    std::size_t count = 0;
-    if (code < 0x800) {
-        units[count++] = static_cast<char>(0xC0 | (code >> 6));
-    } else {
-        units[count++] = static_cast<char>(0xE0 | (code >> 12));
-        units[count++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    }
-    units[count++] = static_cast<char>(0x80 | (code & 0x3F));
-    out.append(units, count);
-}
-
 unsigned char byteAt(std::string_view bytes, std::size_t pos) {
     return static_cast<unsigned char>(bytes[pos]);
 }
 
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
 // Copies the run of ASCII bytes at pos; returns the position after it. Eight bytes are tested at a time.
 std::size_t copyAscii(std::string_view bytes, std::size_t pos, std::string& out) {
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
     std::size_t end = pos;
     for (std::uint64_t word = 0; end + sizeof(word) <= bytes.size(); end += sizeof(word)) {
         std::memcpy(&word, bytes.data() + end, sizeof(word));
@@ -96,28 +93,58 @@ std::size_t copyAscii(std::string_view bytes, std::size_t pos, std::string& out)
     return end;
 }
 
+// The UTF-8 of the GBK character or ASCII byte at pos, written at out (which has room for eight bytes); returns
+// the number of bytes read. A byte that begins no character becomes U+FFFD.
+std::size_t decodeGbkCharacter(std::string_view bytes, std::size_t pos, const GbkTable& table, char* out,
+                               std::size_t& written) {
+    const unsigned lead = byteAt(bytes, pos);
+    if (lead < 0x80) {
+        *out = static_cast<char>(lead);
+        written = 1;
+        return 1;
+    }
+    const unsigned trail = pos + 1 < bytes.size() ? byteAt(bytes, pos + 1) : 0;
+    std::uint32_t packed = 0;
+    if (lead >= kFirstLead && lead <= kLastLead && trail >= kFirstTrail && trail <= kLastTrail)
+        packed = table[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)];
+    if (packed == 0) {
+        std::memcpy(out, kReplacement.data(), kReplacement.size());
+        written = kReplacement.size();
+        return 1;
+    }
+    std::memcpy(out, &packed, sizeof(packed)); // little-endian: the UTF-8 bytes first
+    written = packed >> 24;
+    return 2;
+}
+
+// Decodes into a small buffer that is appended whenever it fills: far fewer appends than one per character.
 std::string decodeGbk(std::string_view bytes) {
+    static_assert(std::endian::native == std::endian::little);
+    constexpr std::size_t kBuffer = 16 * 1024;
     const GbkTable& table = gbkTable();
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 2);
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        pos = copyAscii(bytes, pos, out);
-        if (pos == bytes.size())
-            break;
-        unsigned lead = byteAt(bytes, pos);
-        unsigned trail = pos + 1 < bytes.size() ? byteAt(bytes, pos + 1) : 0;
-        char16_t code = 0;
-        if (lead >= kFirstLead && lead <= kLastLead && trail >= kFirstTrail && trail <= kLastTrail)
-            code = table[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)];
-        if (code != 0) {
-            appendUtf8(out, code);
-            pos += 2;
-        } else {
-            out += kReplacement;
-            ++pos;
+    std::array<char, kBuffer + sizeof(std::uint64_t)> buffer; // room for one more word past the mark
+    std::size_t used = 0;
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        if (used > kBuffer) {
+            out.append(buffer.data(), used);
+            used = 0;
         }
+        std::uint64_t word = kHighBits;
+        if (pos + sizeof(word) <= bytes.size())
+            std::memcpy(&word, bytes.data() + pos, sizeof(word));
+        if ((word & kHighBits) == 0) {
+            std::memcpy(buffer.data() + used, &word, sizeof(word));
+            used += sizeof(word);
+            pos += sizeof(word);
+            continue;
+        }
+        std::size_t written = 0;
+        pos += decodeGbkCharacter(bytes, pos, table, buffer.data() + used, written);
+        used += written;
     }
+    out.append(buffer.data(), used);
     return out;
 }
 

@@ -67,6 +67,19 @@ TEST(DecodeText, GrowsPastThreeTimesTheInputWhenEveryByteIsBad) {
     EXPECT_EQ(text.substr(text.size() - 3), "中");
 }
 
+// A long page: ASCII runs of every length between characters and bad bytes, so that each falls at every offset of
+// the eight-byte steps and the output buffer fills many times over.
+TEST(DecodeText, LongGbkTextDecodesPieceByPiece) {
+    std::string bytes;
+    std::string text;
+    for (int n = 0; n < 5000; ++n) {
+        const std::string ascii(n % 19, static_cast<char>('a' + n % 26));
+        bytes += ascii + "\xD6\xD0" + ascii + "\x80";
+        text += ascii + "中" + ascii + kBad;
+    }
+    EXPECT_EQ(DecodeText(bytes, TextEncoding::Gbk), text);
+}
+
 TEST(ReplyEncoding, Utf8OnlyForMeilishuoAndSuning) {
     for (int site = -1; site <= 17; ++site) {
         TextEncoding expected = site == 7 || site == 8 ? TextEncoding::Utf8 : TextEncoding::Gbk;
