@@ -152,14 +152,15 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* targe
     return size * count;
 }
 
-// The reference: one fresh libcurl handle fetching both documents into memory, as the job's client does.
-double runCurl(const BenchPage& page, const TransportTemplate& transport, std::size_t& bytes) {
+// The reference: one fresh libcurl handle fetching both documents into memory, as the job's client does. Its body
+// buffer is kept from run to run, so that its time is the transfer's alone: a fresh buffer's cost depends on what
+// the allocator holds after the job's run (the same 16 MiB page took 19 ms or 66 ms), which no figure should.
+double runCurl(const BenchPage& page, const TransportTemplate& transport, std::size_t& bytes, std::string& body) {
     const auto start = std::chrono::steady_clock::now();
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), curl_easy_cleanup);
     curl_slist* connectTo = nullptr;
     for (const std::string& entry : transport.connectTo)
         connectTo = curl_slist_append(connectTo, entry.c_str());
-    std::string body;
     curl_easy_setopt(handle.get(), CURLOPT_CONNECT_TO, connectTo);
     curl_easy_setopt(handle.get(), CURLOPT_CAINFO, transport.caInfo.c_str());
     curl_easy_setopt(handle.get(), CURLOPT_NOSIGNAL, 1L);
@@ -193,8 +194,9 @@ void measure(const BenchPage& page, const TransportTemplate& transport, const Pa
     std::vector<double> curl;
     int rows = 0;
     std::size_t bytes = 0;
+    std::string body;
     for (int run = 0; run < size.runs; ++run) {
-        curl.push_back(runCurl(page, transport, bytes));
+        curl.push_back(runCurl(page, transport, bytes, body));
         job.push_back(runJob(page, transport, rows));
     }
     const double mib = static_cast<double>(bytes) / kMiB;

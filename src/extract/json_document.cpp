@@ -1,7 +1,10 @@
 #include "json_document.h"
 
+#include "huge_pages.h"
+
 #include <simdjson.h>
 
+#include <cstdint>
 #include <mutex>
 
 namespace vorla {
@@ -104,6 +107,21 @@ void collect(element value, std::string_view path, std::vector<std::string>& out
     collectStep(field, step, out);
 }
 
+// Sizes the parser for a large text before it parses it, with huge pages for its buffers (see huge_pages.h):
+// fresh buffers for a page of tens of megabytes otherwise cost several times the parse. The parser's buffers are
+// reached through the members simdjson opens for this kind of access; only the parts every buffer is known to
+// hold at least are advised.
+void prepareLargeParser(simdjson::dom::parser& parser, std::size_t textBytes) {
+    if (textBytes < kHugePageAdviceBytes || parser.capacity() >= textBytes ||
+        parser.allocate(textBytes, kDeepestNesting) != simdjson::SUCCESS ||
+        parser.doc.allocate(textBytes) != simdjson::SUCCESS)
+        return;
+    AdviseHugePages(parser.doc.tape.get(), textBytes * sizeof(std::uint64_t));
+    AdviseHugePages(parser.doc.string_buf.get(), textBytes);
+    if (parser.implementation)
+        AdviseHugePages(parser.implementation->structural_indexes.get(), textBytes * sizeof(std::uint32_t));
+}
+
 } // namespace
 
 struct JsonDocument::Impl {
@@ -116,8 +134,10 @@ JsonDocument::JsonDocument(std::string_view text, std::size_t readableAfter) : m
     static_assert(kJsonPadding >= simdjson::SIMDJSON_PADDING);
     m_impl->parser = parserPool().take();
     const bool copy = readableAfter < kJsonPadding;
-    if (m_impl->parser)
-        m_impl->parsed = m_impl->parser->parse(text.data(), text.size(), copy).get(m_impl->root) == simdjson::SUCCESS;
+    if (!m_impl->parser)
+        return;
+    prepareLargeParser(*m_impl->parser, text.size());
+    m_impl->parsed = m_impl->parser->parse(text.data(), text.size(), copy).get(m_impl->root) == simdjson::SUCCESS;
 }
 
 JsonDocument::~JsonDocument() {

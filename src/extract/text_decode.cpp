@@ -1,5 +1,7 @@
 #include "text_decode.h"
 
+#include "huge_pages.h"
+
 #include <simdjson.h>
 
 #include <array>
@@ -124,6 +126,7 @@ std::string decodeGbk(std::string_view bytes) {
     const GbkTable& table = gbkTable();
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 2);
+    AdviseHugePages(out.data(), out.capacity());
     std::array<char, kBuffer + sizeof(std::uint64_t)> buffer; // room for one more word past the mark
     std::size_t used = 0;
     for (std::size_t pos = 0; pos < bytes.size();) {
@@ -170,6 +173,7 @@ std::size_t utf8CharLength(std::string_view bytes, std::size_t pos) {
 std::string decodeUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
+    AdviseHugePages(out.data(), out.capacity());
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         pos = copyAscii(bytes, pos, out);

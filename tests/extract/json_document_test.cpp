@@ -54,4 +54,15 @@ TEST(JsonDocumentTest, UnparsableTextFindsNothing) {
     }
 }
 
+// A text of many megabytes is parsed by a parser sized for it beforehand; a malformed one still finds nothing.
+TEST(JsonDocumentTest, LargeTextsParseLikeSmallOnes) {
+    std::string text = R"({"filler":[)";
+    while (text.size() < 12 * 1024 * 1024)
+        text += R"({"n":12345,"s":"连衣裙 text"},)";
+    text += R"(0],"res":{"images":["//a/1.jpg","//a/2.jpg"]}})";
+    EXPECT_EQ(JsonDocument(text).strings("res.images[]"), (Strings{"//a/1.jpg", "//a/2.jpg"}));
+    text.insert(std::string_view(R"({"filler":[)").size(), "]"); // the filler list ends before its first element
+    EXPECT_FALSE(JsonDocument(text).parsed());
+}
+
 } // namespace
