@@ -46,12 +46,13 @@ bool isLeftOut(const PhoneJobSettings& settings, const std::string& path) {
            (path.find("主图") != std::string::npos || path.find("颜色图") != std::string::npos);
 }
 
-// Outputs are named "Phone_" + base name (+ "-" + strip number): two sources whose base names start one with the
-// other may write the same output file, so they must not be converted at the same time.
+// Outputs are named "Phone_" + base name (+ "-" + strip number): two sources write the same output file only when
+// their base names are the same or one is the other followed by "-" ("a" and "a-1"), so only those must not be
+// converted at the same time. "1" and "10" never share an output and are converted side by side.
 bool mayShareOutputs(const std::string& a, const std::string& b) {
     const std::string baseA = FileBaseName(a);
     const std::string baseB = FileBaseName(b);
-    return baseA.starts_with(baseB) || baseB.starts_with(baseA);
+    return baseA == baseB || baseA.starts_with(baseB + '-') || baseB.starts_with(baseA + '-');
 }
 
 // Converts pictures on two long-lived worker threads, as each picture's decoding and encoding run mostly on one
