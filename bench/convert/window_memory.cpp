@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,10 +45,10 @@ double pixels(const fs::path& file) {
     return static_cast<double>(image.width()) * image.height();
 }
 
-// COUNT pictures in `folder`: the reference set's files in turn, largest first, each copy under a name of its
-// own. Every count from 2 on holds the two largest pictures, so the peaks of two counts differ only by what
-// the number of pictures adds.
-void fillInput(const fs::path& set, int count, const fs::path& folder) {
+// The reference set's files, largest first, except that the largest file of each other kind (PNG with alpha,
+// GIF, BMP, TIFF) comes right after the two largest: what a picture needs besides its size depends on its kind
+// (alpha is resampled in floating point, some decoders hold whole frames), and ten pictures must hold them all.
+std::vector<fs::path> inputOrder(const fs::path& set) {
     std::vector<std::pair<double, fs::path>> files;
     for (const auto& entry : fs::directory_iterator(set)) {
         if (entry.is_regular_file() && entry.path().filename().string()[0] != '.') {
@@ -55,10 +56,31 @@ void fillInput(const fs::path& set, int count, const fs::path& folder) {
         }
     }
     std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<fs::path> order;
+    std::set<fs::path> kinds;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const bool newKind = kinds.insert(files[i].second.extension()).second;
+        if (i < 2 || newKind) {
+            order.push_back(files[i].second);
+        }
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (std::find(order.begin(), order.end(), files[i].second) == order.end()) {
+            order.push_back(files[i].second);
+        }
+    }
+    return order;
+}
+
+// COUNT pictures in `folder`: the files of inputOrder in turn, each copy under a name of its own. Every count
+// from 10 on holds the two largest pictures and every kind, so the peaks of two counts differ only by what the
+// number of pictures adds.
+void fillInput(const fs::path& set, int count, const fs::path& folder) {
+    const std::vector<fs::path> files = inputOrder(set);
     fs::remove_all(folder);
     fs::create_directories(folder);
     for (int i = 0; i < count; ++i) {
-        const fs::path& file = files[i % files.size()].second;
+        const fs::path& file = files[i % files.size()];
         fs::copy_file(file, folder / (std::to_string(1000 + i) + "_" + file.filename().string()));
     }
 }
