@@ -37,7 +37,7 @@ namespace {
 constexpr int kWidth = 480;
 constexpr int kMaxHeight = 960;
 constexpr int kQuality = 90;
-constexpr int kRounds = 5;
+constexpr int kRounds = 11; // the rounds of one run differ by up to a quarter; five left the median unsteady
 
 std::vector<std::string> sources(const fs::path& folder) {
     std::vector<std::string> files;
