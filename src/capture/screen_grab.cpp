@@ -21,6 +21,8 @@ QImage grabScreenRect(QScreen* screen, const QRect& rect) {
     if (copy.isNull())
         return {};
     QPainter painter(&picture);
+    // On a screen scaled above 100 % the copy holds more pixels than the square: it is scaled down smoothly.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(visible.topLeft() - rect.topLeft(), copy);
     return picture;
 }
