@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Usage: run.sh <build folder>. Prints the extraction job's time over a plain libcurl fetch of the same product
-# page and description document, for a 2 MiB page of the old layout (500 picture tokens) and a 2 MiB page of
+# page and description document, for pages of 2, 16 and 64 MiB of the old layout (500 picture tokens) and of
 # today's layout (its pictures in a JSON object).
 set -euo pipefail
 bench=$1/bench/extraction/extraction_bench
