@@ -1,6 +1,7 @@
 #include "page_layout_reader.h"
 
 #include "description_address.h"
+#include "html_start_tags.h"
 #include "json_locator.h"
 #include "picture_address.h"
 #include "text_util.h"
@@ -77,9 +78,6 @@ void applyFixUp(std::string& value, LayoutFixUp fixUp) {
     case LayoutFixUp::StripSizeSuffix:
         stripSizeSuffix(value);
         break;
-    case LayoutFixUp::DecodeAmpersands:
-        text::replaceAll(value, "&amp;", "&");
-        break;
     default:
         break;
     }
@@ -110,6 +108,22 @@ std::vector<std::string> cutTokens(const LayoutRule& rule, std::string_view text
         if (firstOnly)
             break;
     }
+    return values;
+}
+
+// The tag rule's value; the page is read tag by tag only when the id occurs in it at all.
+std::vector<std::string> tagValues(const LayoutTag& wanted, std::string_view text) {
+    std::vector<std::string> values;
+    if (!text::contains(text, wanted.id))
+        return values;
+    ForEachStartTag(text, [&](const HtmlStartTag& tag) {
+        const std::string* id = tag.attribute("id");
+        if (tag.name != wanted.name || id == nullptr || *id != wanted.id)
+            return true;
+        if (const std::string* value = tag.attribute(wanted.attribute))
+            values.push_back(*value);
+        return false;
+    });
     return values;
 }
 
@@ -162,6 +176,8 @@ const JsonDocument* PageLayoutReader::json(std::size_t layout) {
 
 std::vector<std::string> PageLayoutReader::values(std::size_t layout, const LayoutRule& rule, std::string_view text,
                                                   bool firstOnly) {
+    if (!rule.tag.name.empty())
+        return tagValues(rule.tag, text);
     if (rule.path.empty())
         return cutTokens(rule, text, firstOnly);
     const JsonDocument* document = json(layout);

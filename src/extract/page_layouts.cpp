@@ -83,16 +83,12 @@ std::vector<PageLayout> aliExpressLayouts() {
 }
 
 std::vector<PageLayout> ebayLayouts() {
-    return {{.name = "carousel",
-             .sign = "ux-image-carousel-item",
-             .rules = {fromTokens(Gallery, "data-zoom-src=\"", "\"", LayoutFixUp::LargestEbayPicture)}},
-            {.name = "description frame",
-             .rules = {{.section = DescriptionAddress,
-                        .sectionStart = "id=\"desc_ifr\"",
-                        .sectionEnd = ">",
-                        .startToken = "src=\"",
-                        .endToken = "\"",
-                        .fixUp = LayoutFixUp::DecodeAmpersands}}}};
+    return {
+        {.name = "carousel",
+         .sign = "ux-image-carousel-item",
+         .rules = {fromTokens(Gallery, "data-zoom-src=\"", "\"", LayoutFixUp::LargestEbayPicture)}},
+        {.name = "description frame",
+         .rules = {{.section = DescriptionAddress, .tag = {.name = "iframe", .id = "desc_ifr", .attribute = "src"}}}}};
 }
 
 // JD's description from its https-only host: a JSON or JSONP reply whose "content" holds the HTML, pictures

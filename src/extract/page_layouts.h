@@ -25,15 +25,24 @@ enum class LayoutFixUp {
     LargestEbayPicture, // ".../s-l500.jpg" -> ".../s-l1600.jpg": eBay's largest rendition
     StripSizeSuffix,    // "a.jpg_640x640.jpg" -> "a.jpg": the original behind a sized copy
     TrimQuotes,         // before the normaliser: 'a', "a" or &quot;a&quot; (inside a CSS url()) -> a
-    DecodeAmpersands,   // "&amp;" -> "&" in an address taken from an HTML attribute
+};
+
+// An attribute of the first start tag of a name and an id, its character references decoded; the tag's
+// attributes may stand in any order. An empty name: no such rule.
+struct LayoutTag {
+    std::string_view name = {}; // lower case
+    std::string_view id = {};
+    std::string_view attribute = {}; // lower case
 };
 
 // One place a layout keeps a section. With a path, the values are the strings at that path in the layout's JSON
-// object (JsonDocument paths). Without one, they are cut out of the text like a scanner rule: every token
-// between startToken and endToken in the part between sectionStart and sectionEnd (kWholeText: everywhere).
+// object (JsonDocument paths). With a tag, the value is that tag's attribute. Otherwise they are cut out of the
+// text like a scanner rule: every token between startToken and endToken in the part between sectionStart and
+// sectionEnd (kWholeText: everywhere).
 struct LayoutRule {
     LayoutSection section = LayoutSection::Gallery;
     std::string_view path = {};
+    LayoutTag tag = {};
     std::string_view sectionStart = kWholeText;
     std::string_view sectionEnd = {};
     std::string startToken = {};

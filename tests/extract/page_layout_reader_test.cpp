@@ -100,6 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
             "ebay_frame_among_others", kSiteEbay,
             R"(<iframe src="https://h/other"></iframe><iframe id="desc_ifr" src="https://vi.vipr.ebaydesc.com/ws/x?a=1&amp;b=2">)",
             LayoutSection::DescriptionAddress, "https://vi.vipr.ebaydesc.com/ws/x?a=1&b=2"},
+        AddressCase{
+            "ebay_frame_source_before_id_single_quotes", kSiteEbay,
+            R"(<div id="desc_ifr" src="https://h/not-a-frame"></div><IFRAME SRC='https://h/d?a=1&#38;b=2' ID='desc_ifr'>)",
+            LayoutSection::DescriptionAddress, "https://h/d?a=1&b=2"},
         AddressCase{"ebay_frame_without_source", kSiteEbay,
                     R"(<iframe id="desc_ifr" title="x"></iframe><img src="https://h/a.jpg">)",
                     LayoutSection::DescriptionAddress, ""},
