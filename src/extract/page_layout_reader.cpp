@@ -139,7 +139,7 @@ std::string LayoutPictureAddress(std::string_view raw, const LayoutRule& rule, S
     if (rule.mode == ScanMode::NormaliseAndCut)
         address.resize(CutAtLastUnderscore(address).size());
     applyFixUp(address, rule.fixUp);
-    return text::isBlank(address) ? std::string() : address;
+    return text::isBlank(address) ? std::string() : rule.prefix + address;
 }
 
 PageLayoutReader::PageLayoutReader(std::string_view page, SiteCode site)

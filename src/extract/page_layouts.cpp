@@ -28,6 +28,22 @@ LayoutRule descriptionAnchor(std::string anchor, std::string_view quote) {
             .prefix = "http:"};
 }
 
+// A copy of the page that the browser saved after its scripts ran: the gallery the site's rules read from the
+// served page, with the attributes written as the browser writes them (in double quotes, quotes inside them as
+// &quot;). The first section is the gallery, the second (if any) the colours; each ends at "</ul>".
+PageLayout browserCopyGallery(std::string startToken, std::string_view endToken,
+                              std::vector<std::string_view> sections) {
+    PageLayout layout{.name = "browser copy"};
+    const LayoutSection kinds[] = {Gallery, Colour};
+    for (std::size_t n = 0; n < sections.size() && n < std::size(kinds); ++n)
+        layout.rules.push_back({.section = kinds[n],
+                                .sectionStart = sections[n],
+                                .sectionEnd = "</ul>",
+                                .startToken = startToken,
+                                .endToken = endToken});
+    return layout;
+}
+
 // Tmall and Taobao, 2025/26: the page's data is a JSON object after the application context.
 PageLayout iceLayout() {
     return {.name = "2025/26",
@@ -66,7 +82,8 @@ std::vector<PageLayout> offerLayouts() {
              .rules = {fromJson(Gallery, "result.data.gallery.fields.offerImgList[]"),
                        fromJson(Colour, "result.data.Root.fields.dataJson.skuModel.skuProps[].value[].imageUrl"),
                        fromJson(Video, "result.data.gallery.fields.video"),
-                       fromJson(DescriptionAddress, "result.data.description.fields.detailUrl")}}};
+                       fromJson(DescriptionAddress, "result.data.description.fields.detailUrl")}},
+            browserCopyGallery("original&quot;:&quot;", "&quot;", {"nav nav-tabs fd-clr", "list-leading"})};
 }
 
 std::vector<PageLayout> aliExpressLayouts() {
@@ -94,12 +111,16 @@ std::vector<PageLayout> ebayLayouts() {
 // JD's description from its https-only host: a JSON or JSONP reply whose "content" holds the HTML, pictures
 // also as CSS backgrounds.
 std::vector<PageLayout> jdLayouts() {
+    PageLayout copy = browserCopyGallery("data-url=\"", "\"", {"img-hover"});
+    // The served page's thumbnails name their pictures below the picture host's zone, as the site's rule knows.
+    copy.rules.front().prefix = "http://" + std::string(hosts::kJDPictureServer) + "/imgzone/";
     return {{.name = "description api",
              .rules = {fromTokens(DescriptionPictures, "src=\"", "\""),
                        fromTokens(DescriptionPictures, "data-lazyload=\"", "\""),
                        fromTokens(DescriptionPictures, "background-image:url(", ")", LayoutFixUp::TrimQuotes),
                        fromTokens(DescriptionPictures, "background-image: url(", ")", LayoutFixUp::TrimQuotes)},
-             .documentField = "content"}};
+             .documentField = "content"},
+            copy};
 }
 
 } // namespace

@@ -48,7 +48,7 @@ struct LayoutRule {
     std::string startToken = {};
     std::string_view endToken = {};
     bool valueFromStartToken = false; // the value begins at the start token itself
-    std::string prefix = {};          // addresses: put before the value
+    std::string prefix = {};          // put before the value (a picture's: after the normaliser)
     ScanMode mode = ScanMode::Normalise;
     LayoutFixUp fixUp = LayoutFixUp::None;
 };

@@ -155,4 +155,20 @@ TEST(LayoutPictures, ObjectFoundWhateverFollowsItInTheScript) {
     }
 }
 
+// A browser's copy of a 1688 page writes the gallery's and the colours' data with &quot;: both sections are read
+// so, each inside its own list.
+TEST(LayoutPictures, BrowserCopyOf1688ReadsGalleryAndColoursWrittenWithEntities) {
+    const std::string item =
+        R"(<li data-imgs="{&quot;preview&quot;:&quot;https://h/p.jpg&quot;,&quot;original&quot;:&quot;https://h/)";
+    const std::string page = R"(<ul class="nav nav-tabs fd-clr">)" + item + R"(m.jpg&quot;}"></li></ul>)" +
+                             R"(<ul class="list-leading">)" + item + R"(c.jpg&quot;}"></li></ul>)" + item +
+                             R"(after.jpg&quot;}">)";
+    PictureList list;
+    DirectPictureListPort port(list);
+    PageLayoutReader layouts(page, kSite1688);
+    EXPECT_TRUE(layouts.listPictures(port, LayoutSection::Gallery));
+    EXPECT_TRUE(layouts.listPictures(port, LayoutSection::Colour));
+    EXPECT_EQ(rowsOf(list), (std::vector<std::string>{"1 https://h/m.jpg", "2 https://h/c.jpg"}));
+}
+
 } // namespace
