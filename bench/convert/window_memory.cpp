@@ -6,6 +6,7 @@
 #include "http_library.h"
 #include "imaging.h"
 #include "main_form.h"
+#include "peak_memory.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,16 +27,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The process's peak resident memory in MB, from /proc.
+// The process's peak resident memory in MB.
 double peakMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::stod(line.substr(6)) / 1024.0;
-        }
-    }
-    return 0;
+    return static_cast<double>(vorla::test::PeakMemoryKiB()) / 1024.0;
 }
 
 // Pixels of a picture, from its header.

@@ -78,11 +78,8 @@ ExtractionOutcome RunExtraction(const std::string& address, SiteCode site, Extra
             recording.showStatus(PageFailureText(failure, encoding));
             return Kind::Failed;
         }
-        // A UTF-8 site's reply becomes the page's text (no copy when it is well-formed); a GBK site's reply stays
-        // for today's layouts to read.
         const std::string_view layoutText = LayoutReading(reply, encoding);
-        const std::string page = encoding == TextEncoding::Utf8 ? DecodeText(std::move(reply), encoding)
-                                                                : DecodeText(std::string_view(reply), encoding);
+        const std::string page = DecodeReply(reply, encoding);
         ProductPage product{page, address, client->finalAddress(), site, layoutText};
         HttpDocumentSource documents(std::move(client), encoding);
         return ExtractFromPage(product, recording, documents, helpAddress).kind;

@@ -29,9 +29,7 @@ std::optional<std::string> HttpDocumentSource::fetch(const std::string& address)
         return std::nullopt;
     }
     m_layoutText = LayoutReading(m_reply, m_encoding);
-    if (m_encoding == TextEncoding::Utf8)
-        return DecodeText(std::move(m_reply), m_encoding); // the layouts read the decoded text, not the reply
-    return DecodeText(std::string_view(m_reply), m_encoding);
+    return DecodeReply(m_reply, m_encoding);
 }
 
 } // namespace vorla

@@ -112,8 +112,7 @@ std::vector<PageLayout> ebayLayouts() {
 // also as CSS backgrounds.
 std::vector<PageLayout> jdLayouts() {
     PageLayout copy = browserCopyGallery("data-url=\"", "\"", {"img-hover"});
-    // The served page's thumbnails name their pictures below the picture host's zone, as the site's rule knows.
-    copy.rules.front().prefix = "http://" + std::string(hosts::kJDPictureServer) + "/imgzone/";
+    copy.rules.front().prefix = JDPictureZone();
     return {{.name = "description api",
              .rules = {fromTokens(DescriptionPictures, "src=\"", "\""),
                        fromTokens(DescriptionPictures, "data-lazyload=\"", "\""),

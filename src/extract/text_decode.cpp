@@ -201,10 +201,10 @@ std::string DecodeText(std::string_view bytes, TextEncoding encoding) {
     return encoding == TextEncoding::Utf8 ? decodeUtf8(bytes) : decodeGbk(bytes);
 }
 
-std::string DecodeText(std::string&& bytes, TextEncoding encoding) {
-    if (encoding == TextEncoding::Utf8 && IsValidUtf8(bytes))
-        return std::move(bytes);
-    return DecodeText(std::string_view(bytes), encoding);
+std::string DecodeReply(std::string& reply, TextEncoding encoding) {
+    if (encoding == TextEncoding::Utf8 && IsValidUtf8(reply))
+        return std::exchange(reply, {});
+    return DecodeText(reply, encoding);
 }
 
 bool IsValidUtf8(std::string_view bytes) {

@@ -14,8 +14,9 @@ TextEncoding ReplyEncoding(int siteCode);
 // begin a valid character is replaced by U+FFFD and decoding goes on with the next byte, so the ASCII markers
 // around a damaged character survive.
 std::string DecodeText(std::string_view bytes, TextEncoding encoding);
-// The same, taking the bytes: UTF-8 bytes that are already well-formed become the text without a copy.
-std::string DecodeText(std::string&& bytes, TextEncoding encoding);
+// A whole reply's text, as DecodeText gives it. A UTF-8 site's well-formed reply becomes the text without a copy
+// and is left empty; any other reply stays as it is, for LayoutReading's view of it.
+std::string DecodeReply(std::string& reply, TextEncoding encoding);
 
 // True when the bytes are well-formed UTF-8 (the empty text included).
 bool IsValidUtf8(std::string_view bytes);

@@ -49,7 +49,7 @@ private:
 // Completes the address stored for a candidate: JD and Vancl complete some of theirs.
 void completeAddress(std::string& candidate, PictureKind kind, SiteCode site) {
     if (site == kSiteJD && kind == PictureKind::MainPicture)
-        candidate.insert(0, "http://" + std::string(hosts::kJDPictureServer) + "/imgzone/");
+        candidate.insert(0, JDPictureZone());
     else if (site == kSiteVancl && kind == PictureKind::MainPicture)
         candidate = NormalisePictureAddress(candidate, site);
     // JD's description token "//img" consumed the beginning of the picture host.
@@ -87,6 +87,10 @@ void ScanPictureTokens(PictureListPort& list, std::string_view text, std::string
         completeAddress(candidate, kind, site);
         AppendListedPicture(list, kind, candidate);
     }
+}
+
+std::string JDPictureZone() {
+    return "http://" + std::string(hosts::kJDPictureServer) + "/imgzone/";
 }
 
 std::string_view CutAtLastUnderscore(std::string_view address) {

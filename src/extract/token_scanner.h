@@ -32,6 +32,9 @@ void ScanPictureTokens(PictureListPort& list, std::string_view text, std::string
                        std::string_view endToken, std::string_view sectionStart, std::string_view sectionEnd,
                        PictureKind kind, ScanMode mode, SiteCode site);
 
+// Where JD's thumbnails name their main pictures below: the picture host's zone, which their path follows.
+std::string JDPictureZone();
+
 // The text before the last "_" of the address; an address without "_" is returned unchanged.
 std::string_view CutAtLastUnderscore(std::string_view address);
 

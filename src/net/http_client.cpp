@@ -360,19 +360,17 @@ HttpResult HttpClient::Impl::perform(const std::string& address, BodySink& targe
         curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
         char* location = nullptr;
         curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location);
+        const auto httpError = [&] {
+            return fail(HttpFailure{HttpFailure::Kind::Http, status, errorBody ? *errorBody : std::string()});
+        };
         if (profile.followRedirects && status >= 300 && status <= 399 && location != nullptr) {
-            if (redirects == kMaxRedirects) {
-                // the 16th redirect reply is the error
-                return fail(
-                    HttpFailure{HttpFailure::Kind::Http, status, errorBody != nullptr ? *errorBody : std::string()});
-            }
+            if (redirects == kMaxRedirects)
+                return httpError(); // the 16th redirect reply is the error
             finalAddress = location;
             continue;
         }
-        if (status < 200 || status > 299) {
-            return fail(
-                HttpFailure{HttpFailure::Kind::Http, status, errorBody != nullptr ? *errorBody : std::string()});
-        }
+        if (status < 200 || status > 299)
+            return httpError();
         return {};
     }
 }

@@ -63,9 +63,10 @@ void readSetting(const Reader& read, const SettingRow& row, const std::string& s
         s.*std::get<std::string Settings::*>(row.field) = read.text(row.key, row.defaultText);
         return;
     case SettingType::SaveFolder: {
-        std::string folder = StripTrailingBackslash(read.text(row.key, saveFolder));
+        const std::string stored = read.text(row.key, saveFolder);
+        std::string folder = StripTrailingBackslash(stored);
         if (!IsValidUtf8(folder)) {
-            s.unusableSaveDir = read.text(row.key, saveFolder);
+            s.unusableSaveDir = stored;
             folder.clear();
         }
         s.*std::get<std::string Settings::*>(row.field) =
