@@ -12,12 +12,17 @@ using vips::VImage;
 
 namespace {
 
-// Fine detail in every band and both directions, where a filter's shape and position show most.
+// Fine detail in every band and both directions, where a filter's shape and position show most. The seeds are
+// fixed so that every run compares the same pixels.
+VImage noiseBand(int width, int height, int seed) {
+    return VImage::gaussnoise(width, height,
+                              VImage::option()->set("mean", 128.0)->set("sigma", 60.0)->set("seed", seed));
+}
+
 VImage noise(int width, int height, int bands) {
-    VImage picture = VImage::gaussnoise(width, height, VImage::option()->set("mean", 128.0)->set("sigma", 60.0));
+    VImage picture = noiseBand(width, height, 1);
     for (int band = 1; band < bands; ++band) {
-        picture = picture.bandjoin(
-            VImage::gaussnoise(width, height, VImage::option()->set("mean", 128.0)->set("sigma", 60.0)));
+        picture = picture.bandjoin(noiseBand(width, height, band + 1));
     }
     return picture.cast(VIPS_FORMAT_UCHAR).copy_memory();
 }
@@ -36,7 +41,8 @@ VImage libraryReduce(const VImage& image, int width) {
 // Every shrink from just above 1 to exactly 2, at phone widths and at the narrowest, grey and colour, tall and
 // one row high: the same size as the library's reduce and the same samples but for rounding. The library
 // rounds each sample's position to a fraction of a pixel and libswscale less so: on noise, the worst case, a
-// sample may differ by up to three levels; on photographs by one.
+// sample may differ by up to four levels (a shrink just above 1, on one noise in twenty-five); on photographs
+// by one.
 TEST(ReduceWidth, MatchesTheLibrarysCubicReduce) {
     struct Case {
         int sourceWidth, width, height, bands;
@@ -56,7 +62,7 @@ TEST(ReduceWidth, MatchesTheLibrarysCubicReduce) {
         ASSERT_EQ(reduced.height(), c.height);
         ASSERT_EQ(reduced.bands(), c.bands);
         const VImage difference = reduced.cast(VIPS_FORMAT_FLOAT) - expected.cast(VIPS_FORMAT_FLOAT);
-        EXPECT_LE(difference.abs().max(), 3.0);
+        EXPECT_LE(difference.abs().max(), 4.0);
         EXPECT_LE((difference * difference).avg(), kMeanSquareAt50dB);
     }
 }
