@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -209,9 +210,23 @@ void measure(const BenchPage& page, const TransportTemplate& transport, const Pa
               << overhead / mib << " ms per MiB (goal: the same per MiB at every size)\n";
 }
 
+// The page sizes named on the command line in MiB (2, 16 or 64), or all three.
+std::vector<PageSize> chosenSizes(int argc, char** argv) {
+    const std::size_t largest = PageRequestProfile().bodyLimit - 64 * 1024;
+    const std::vector<PageSize> all = {{2 * kMiB, 21}, {16 * kMiB, 9}, {largest, 5}};
+    std::vector<PageSize> chosen;
+    for (int n = 1; n < argc; ++n) {
+        const std::size_t mib = std::strtoul(argv[n], nullptr, 10);
+        for (const PageSize& size : all)
+            if (std::lround(static_cast<double>(size.bytes) / kMiB) == static_cast<long>(mib))
+                chosen.push_back(size);
+    }
+    return chosen.empty() ? all : chosen;
+}
+
 } // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
     // Started as the program starts them, allocator settings included.
     if (!initHttp() || !initImaging(argv[0])) {
         std::cerr << "libcurl did not start\n";
@@ -227,11 +242,8 @@ int main(int, char** argv) {
         mergeTransports({descriptionHttps.transport({"itemcdn.tmall.com"}), https.transport(), http.transport()});
     const BenchPage oldLayout{"old layout (Taobao)", kPageAddress, kDescriptionAddress, kSiteTaobao};
     const BenchPage todaysLayout{"today's layout (1688)", kOfferAddress, kOfferDescriptionAddress, kSite1688};
-    const std::size_t largest = PageRequestProfile().bodyLimit - 64 * 1024;
-    const PageSize sizes[] = {{2 * kMiB, 21}, {16 * kMiB, 9}, {largest, 5}};
-
     try {
-        for (const PageSize& size : sizes) {
+        for (const PageSize& size : chosenSizes(argc, argv)) {
             https.serveBytes("/item.htm", productPage(size.bytes), "text/html; charset=gbk");
             https.serveBytes("/offer/9.html", offerPage(size.bytes), "text/html; charset=utf-8");
             measure(oldLayout, transport, size);
