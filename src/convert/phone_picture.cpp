@@ -1,5 +1,6 @@
 #include "phone_picture.h"
 
+#include "huge_pages.h"
 #include "utf8_path.h"
 #include "width_reducer.h"
 
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string_view>
 #include <system_error>
@@ -199,6 +201,42 @@ void encode(const VImage& image, const std::string& path, const PhoneOutput& out
     }
 }
 
+// Memory this thread keeps from one picture to the next. Fresh memory costs a page fault per 4 KiB, which for a
+// narrow picture held whole costs more than rendering it. It grows to at least twice its size, so pictures
+// that each grow a little (a folder sorted by size) renew it a few times only; the system lends memory as it
+// is first written, so the part no picture has used costs nothing.
+unsigned char* keptMemory(std::size_t bytes) {
+    struct Kept {
+        std::unique_ptr<unsigned char[]> data;
+        std::size_t bytes = 0;
+    };
+    thread_local Kept kept;
+    if (kept.bytes < bytes) {
+        const std::size_t grown = std::max(bytes, 2 * kept.bytes);
+        kept.data.reset();
+        kept.data.reset(new unsigned char[grown]);
+        kept.bytes = grown;
+        AdviseHugePages(kept.data.get(), grown);
+    }
+    return kept.data.get();
+}
+
+// Renders the picture once into this thread's kept memory. The result is valid until this thread renders the
+// next one.
+VImage renderToKeptMemory(const VImage& image) {
+    const std::size_t bytes = VIPS_IMAGE_SIZEOF_IMAGE(image.get_image());
+    VipsImage* target = vips_image_new_from_memory(keptMemory(bytes), bytes, image.width(), image.height(),
+                                                   image.bands(), image.format());
+    if (!target) {
+        throw vips::VError();
+    }
+    const VImage rendered(target); // owns the target from here
+    if (vips_image_write(image.get_image(), target) != 0) {
+        throw vips::VError();
+    }
+    return rendered;
+}
+
 std::string outputPath(const PhoneOutput& output, const std::string& baseName, int strip) {
     std::string name = kPhonePrefix + baseName;
     if (strip > 0) {
@@ -230,7 +268,7 @@ void convert(const std::string& sourcePath, int width, int maxHeight, const Phon
         throw PhoneConversionError("maximum height below 1");
     }
     // Strips are cut from the one scaled picture, rendered once; a sequential pipeline cannot go back up.
-    scaled = scaled.copy_memory();
+    scaled = renderToKeptMemory(scaled);
     for (int top = 0, strip = 1; top < height; top += maxHeight, ++strip) {
         const int rows = std::min(maxHeight, height - top);
         encode(scaled.crop(0, top, width, rows), outputPath(output, baseName, strip), output);

@@ -231,6 +231,43 @@ TEST(ConvertPhonePicture, StripsJoinWithoutSeamsAtAnyScale) {
     EXPECT_EQ((joined - reference).abs().max(), 0.0);
 }
 
+// The scaled picture that strips are cut from is held in memory one thread keeps from picture to picture: each
+// picture's strips, joined, are still exactly that picture converted whole, whatever its size and bands and
+// whatever the thread converted before (a larger one, a smaller one, with or without alpha).
+TEST(ConvertPhonePicture, StripsOfEachPictureOnOneThreadAreItsOwn) {
+    struct Case {
+        const char* name;
+        VImage picture;
+    };
+    const Case cases[] = {
+        {"large", gradient(300, 2000)},
+        {"small", gradient(200, 700)},
+        {"alpha", gradientWithHalfAlpha(250, 1500)},
+        {"larger", gradient(320, 4000)},
+    };
+    TempFolder in, cut, whole;
+    for (const Case& c : cases) {
+        writePicture(c.picture, in.file(std::string(c.name) + ".png"));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = in.file(std::string(c.name) + ".png");
+        ConvertPhonePicture(source, 480, 960, outputTo(cut, PhoneFormat::Png, ".png"));
+        ConvertPhonePicture(source, 480, 100000, outputTo(whole, PhoneFormat::Png, ".png"));
+        const VImage reference = readPicture(whole.file("Phone_" + std::string(c.name) + ".png"));
+        VImage joined = readPicture(cut.file("Phone_" + std::string(c.name) + "-1.png"));
+        for (int strip = 2; strip * 960 - 960 < reference.height(); ++strip) {
+            joined = joined.join(
+                readPicture(cut.file("Phone_" + std::string(c.name) + "-" + std::to_string(strip) + ".png")),
+                VIPS_DIRECTION_VERTICAL);
+        }
+        ASSERT_EQ(joined.width(), reference.width());
+        ASSERT_EQ(joined.height(), reference.height());
+        ASSERT_EQ(joined.bands(), reference.bands());
+        EXPECT_EQ((joined - reference).abs().max(), 0.0);
+    }
+}
+
 // Shrinking alternating black and white columns must average them (a filter), not pick every other one.
 TEST(ConvertPhonePicture, ShrinkingFiltersFineDetailToItsAverage) {
     TempFolder in, out;
