@@ -86,7 +86,7 @@ void ManifestDownloadPort::recordPicture(ManifestRow& entry, const RowOutcome& o
         entry.sha256.clear(); // the file went away at once: it has no digest and no duplicates
     }
     entry.contentType = contentType(outcome.head);
-    const std::optional<PixelSize> size = ReadPixelSize(outcome.head);
+    const std::optional<PixelSize> size = ReadPixelSize(outcome.head, entry.contentType);
     entry.width = size ? size->width : 0;
     entry.height = size ? size->height : 0;
     entry.duplicateOf = 0;

@@ -2,22 +2,59 @@
 
 #include <vips/vips8>
 
+#include <utility>
+
 namespace vorla {
 
-std::optional<PixelSize> ReadPixelSize(std::string_view bytes) {
-    if (bytes.empty() || vips_foreign_find_load_buffer(bytes.data(), bytes.size()) == nullptr) {
-        vips_error_clear();
-        return std::nullopt;
+namespace {
+
+// The loaders of the usual picture types, by the media type the bytes were sniffed as. The library's own search
+// asks every loader it has whether it knows the bytes, which costs more than reading the header itself.
+constexpr std::pair<std::string_view, const char*> kLoaders[] = {
+    {"image/jpeg", "jpegload_buffer"}, {"image/png", "pngload_buffer"},   {"image/gif", "gifload_buffer"},
+    {"image/webp", "webpload_buffer"}, {"image/avif", "heifload_buffer"}, {"image/heic", "heifload_buffer"},
+    {"image/tiff", "tiffload_buffer"},
+};
+
+const char* loaderOfType(std::string_view mediaType) {
+    for (const auto& [type, loader] : kLoaders) {
+        if (type == mediaType)
+            return loader;
     }
+    return nullptr;
+}
+
+// A loader reads the header when the image is made; the pixels only when they are asked for.
+std::optional<PixelSize> readWith(const char* loader, std::string_view bytes) {
+    VipsBlob* blob = vips_blob_new(nullptr, bytes.data(), bytes.size());
+    std::optional<PixelSize> size;
     try {
-        // A loader reads the header when the image is made; the pixels only when they are asked for.
-        vips::VImage image = vips::VImage::new_from_buffer(bytes.data(), bytes.size(), "",
-                                                           vips::VImage::option()->set("access", "sequential"));
-        return PixelSize{image.width(), image.height()};
+        vips::VImage image;
+        vips::VImage::call(
+            loader, vips::VImage::option()->set("buffer", blob)->set("access", "sequential")->set("out", &image));
+        size = PixelSize{image.width(), image.height()};
     } catch (const vips::VError&) {
         vips_error_clear();
+    }
+    vips_area_unref(VIPS_AREA(blob));
+    return size;
+}
+
+} // namespace
+
+std::optional<PixelSize> ReadPixelSize(std::string_view bytes, std::string_view mediaType) {
+    if (bytes.empty())
+        return std::nullopt;
+    if (const char* loader = loaderOfType(mediaType)) {
+        if (std::optional<PixelSize> size = readWith(loader, bytes))
+            return size;
+    }
+    const char* loader = vips_foreign_find_load_buffer(bytes.data(), bytes.size());
+    if (loader == nullptr) {
+        vips_error_clear();
         return std::nullopt;
     }
+    return readWith(loader, bytes);
 }
 
 } // namespace vorla
