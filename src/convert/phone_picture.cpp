@@ -202,9 +202,10 @@ void encode(const VImage& image, const std::string& path, const PhoneOutput& out
 }
 
 // Memory this thread keeps from one picture to the next. Fresh memory costs a page fault per 4 KiB, which for a
-// narrow picture held whole costs more than rendering it. It grows to at least twice its size, so pictures
+// narrow picture held whole costs more than rendering it. It grows to twice its size where it can, so pictures
 // that each grow a little (a folder sorted by size) renew it a few times only; the system lends memory as it
-// is first written, so the part no picture has used costs nothing.
+// is first written, so the part no picture has used costs nothing. Where the system refuses the doubled size,
+// the picture's own size is asked for; bad_alloc when that is refused too.
 unsigned char* keptMemory(std::size_t bytes) {
     struct Kept {
         std::unique_ptr<unsigned char[]> data;
@@ -214,9 +215,15 @@ unsigned char* keptMemory(std::size_t bytes) {
     if (kept.bytes < bytes) {
         const std::size_t grown = std::max(bytes, 2 * kept.bytes);
         kept.data.reset();
-        kept.data.reset(new unsigned char[grown]);
-        kept.bytes = grown;
-        AdviseHugePages(kept.data.get(), grown);
+        kept.bytes = 0;
+        try {
+            kept.data.reset(new unsigned char[grown]);
+            kept.bytes = grown;
+        } catch (const std::bad_alloc&) {
+            kept.data.reset(new unsigned char[bytes]);
+            kept.bytes = bytes;
+        }
+        AdviseHugePages(kept.data.get(), kept.bytes);
     }
     return kept.data.get();
 }
