@@ -45,16 +45,21 @@ std::optional<PixelSize> readWith(const char* loader, std::string_view bytes) {
 std::optional<PixelSize> ReadPixelSize(std::string_view bytes, std::string_view mediaType) {
     if (bytes.empty())
         return std::nullopt;
-    if (const char* loader = loaderOfType(mediaType)) {
-        if (std::optional<PixelSize> size = readWith(loader, bytes))
+    const char* told = loaderOfType(mediaType);
+    if (told != nullptr) {
+        if (std::optional<PixelSize> size = readWith(told, bytes))
             return size;
     }
-    const char* loader = vips_foreign_find_load_buffer(bytes.data(), bytes.size());
-    if (loader == nullptr) {
+    // The bytes are not what the type says, or no type was told: the library's search names their loader.
+    const char* found = vips_foreign_find_load_buffer(bytes.data(), bytes.size());
+    if (found == nullptr) {
         vips_error_clear();
         return std::nullopt;
     }
-    return readWith(loader, bytes);
+    const char* nickname = vips_nickname_find(g_type_from_name(found)); // the table's name of the loader
+    if (told != nullptr && nickname != nullptr && std::string_view(nickname) == told)
+        return std::nullopt; // that loader has just refused these bytes
+    return readWith(found, bytes);
 }
 
 } // namespace vorla

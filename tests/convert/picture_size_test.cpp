@@ -56,4 +56,5 @@ TEST(ReadPixelSize, ReadsTheHeaderWhateverTheToldType) {
     EXPECT_FALSE(ReadPixelSize("<html>no picture</html>", "image/jpeg").has_value());
     EXPECT_FALSE(ReadPixelSize("", "image/png").has_value());
     EXPECT_FALSE(ReadPixelSize(jpeg.substr(0, 2), "image/jpeg").has_value());
+    EXPECT_FALSE(ReadPixelSize(jpeg.substr(0, 20), "image/jpeg").has_value()); // a JPEG's start, no header
 }
