@@ -7,7 +7,9 @@
 #include "text_decode.h"
 #include "text_util.h"
 
+#include <future>
 #include <memory>
+#include <optional>
 
 namespace vorla {
 
@@ -17,6 +19,19 @@ using Kind = ExtractionOutcome::Kind;
 
 // An error page's text never needs more bytes than this to fill kStatusTextLimit characters.
 constexpr std::size_t kStatusBytesDecoded = 4 * kStatusTextLimit;
+
+// Below this size a page is decoded on the job's own thread: starting another would cost more than it saves.
+constexpr std::size_t kDecodeAlongsideBytes = 512 * 1024;
+
+// A page that today's layouts read as it arrived (see LayoutReading) is decoded on another thread while the
+// layouts parse its JSON objects on this one: on a large page of today's the two take about as long. Where no
+// thread can be started, the page is decoded here after the parse.
+std::string decodeWhileLayoutsRead(std::string& reply, TextEncoding encoding, PageLayoutReader& layouts) {
+    auto decoded = std::async(std::launch::async | std::launch::deferred,
+                              [&reply, encoding] { return DecodeReply(reply, encoding); });
+    layouts.readObjects();
+    return decoded.get();
+}
 
 // A site may refuse with an error reply too (a denial page with status 403): that is a refusal like any other.
 bool refusedWithError(const HttpFailure& failure, const std::string& finalAddress, SiteCode site,
@@ -79,8 +94,13 @@ ExtractionOutcome RunExtraction(const std::string& address, SiteCode site, Extra
             return Kind::Failed;
         }
         const std::string_view layoutText = LayoutReading(reply, encoding);
-        const std::string page = DecodeReply(reply, encoding);
-        ProductPage product{page, address, client->finalAddress(), site, layoutText};
+        const bool alongside = !layoutText.empty() && reply.size() >= kDecodeAlongsideBytes;
+        std::optional<PageLayoutReader> layouts;
+        if (alongside)
+            layouts.emplace(layoutText, site);
+        const std::string page =
+            alongside ? decodeWhileLayoutsRead(reply, encoding, *layouts) : DecodeReply(reply, encoding);
+        ProductPage product{page, address, client->finalAddress(), site, layoutText, layouts ? &*layouts : nullptr};
         HttpDocumentSource documents(std::move(client), encoding);
         return ExtractFromPage(product, recording, documents, helpAddress).kind;
     });

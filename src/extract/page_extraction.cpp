@@ -9,6 +9,8 @@
 #include "refusal_markers.h"
 #include "rule_book.h"
 
+#include <optional>
+
 namespace vorla {
 
 namespace {
@@ -23,12 +25,16 @@ public:
     PageExtraction(const ProductPage& page, RecordingExtractionPort& port, DocumentSource& documents,
                    std::string_view helpAddress)
         : m_page(page), m_port(port), m_documents(documents), m_helpAddress(helpAddress),
-          m_rules(RuleBook::forSite(page.site)),
-          m_layouts(page.layoutText.empty() ? page.text : page.layoutText, page.site) {}
+          m_rules(RuleBook::forSite(page.site)), m_layouts(layoutsOf(page)) {}
 
     Kind run();
 
 private:
+    PageLayoutReader& layoutsOf(const ProductPage& page) {
+        if (page.layouts != nullptr)
+            return *page.layouts;
+        return m_ownLayouts.emplace(page.layoutText.empty() ? page.text : page.layoutText, page.site);
+    }
     std::string_view finalAddress() const {
         return m_page.finalAddress.empty() ? std::string_view(m_page.address) : m_page.finalAddress;
     }
@@ -55,7 +61,8 @@ private:
     DocumentSource& m_documents;
     std::string_view m_helpAddress;
     const SiteRules& m_rules;
-    PageLayoutReader m_layouts; // today's layouts, for what the site's rules find nothing for
+    std::optional<PageLayoutReader> m_ownLayouts;
+    PageLayoutReader& m_layouts; // today's layouts, for what the site's rules find nothing for
 };
 
 Kind PageExtraction::run() {

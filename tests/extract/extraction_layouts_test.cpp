@@ -2,8 +2,11 @@
 // names: the product page and description document of tests/fixtures/layouts/<layout>/ must yield exactly the
 // rows of its expected.txt.
 #include "extraction_fake_port.h"
+#include "extraction_job.h"
+#include "extraction_local_web.h"
 #include "page_extraction.h"
 #include "site_fixture.h"
+#include "text_decode.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +99,42 @@ TEST(LayoutSections, OptionOffListsTheDescriptionOnly) {
               (std::vector<std::string>{"0 https://cbu01.alicdn.com/img/ibank/O1CN01d1_!!2212345678-0-cib.jpg",
                                         "0 https://cbu01.alicdn.com/img/ibank/O1CN01d2_!!2212345678-0-cib.jpg"}));
     EXPECT_EQ(outcome.kind, ExtractionOutcome::Kind::Listed);
+}
+
+// A page of today's layout large enough to be decoded on another thread while its JSON object is parsed lists what
+// the same page lists when it is decoded first: the site's rule reads the decoded text (its old thumbnails, with
+// Chinese text around them), the layout reads the JSON (the colours and the video), and the description follows.
+TEST(LayoutSections, LargePageDecodedAlongsideListsWhatItListsDecodedFirst) {
+    std::string page = readLayoutFile("1688-2025/page.html");
+    const std::string oldGallery = "<ul class=\"nav nav-tabs fd-clr\"><li>主图</li><li data-imgs='{\"original\":"
+                                   "\"https://cbu01.alicdn.com/img/ibank/O1CN01old_!!2212345678-0-cib.jpg\"}'>"
+                                   "</li></ul>\n";
+    std::string filler;
+    while (filler.size() < 1024 * 1024)
+        filler += "<p>纯棉面料 透气舒适 加厚吸水 <span>9.90</span></p>\n";
+    page.insert(page.find("<div id=\"root\">"), oldGallery + filler);
+    const std::string address = "https://detail.1688.com/offer/712345678901.html";
+    const std::string documentAddress = "https://itemcdn.tmall.com/1688offer/icoss2e5f7a9b1c3d5e7f9.html";
+    const std::string document = readLayoutFile("1688-2025/desc.js");
+
+    FakeExtractionPort decodedFirst;
+    MapDocuments documents;
+    documents.documents[documentAddress] = document;
+    const std::string text = DecodeText(page, TextEncoding::Gbk);
+    ExtractFromPage({text, address, "", kSite1688, page}, decodedFirst, documents);
+
+    LocalWeb web;
+    web.serve(address, page);
+    web.serve(documentAddress, document);
+    FakeExtractionPort alongside;
+    CookieJar jar;
+    RunExtraction(address, kSite1688, alongside, web.transport(), jar);
+
+    const std::vector<std::string> rows = rowsOf(decodedFirst.list);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows.front(), "1 https://cbu01.alicdn.com/img/ibank/O1CN01old_!!2212345678-0-cib.jpg");
+    EXPECT_EQ(rowsOf(alongside.list), rows);
+    EXPECT_EQ(alongside.log.back(), decodedFirst.log.back());
 }
 
 } // namespace
