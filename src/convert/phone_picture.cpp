@@ -1,17 +1,21 @@
 #include "phone_picture.h"
 
 #include "huge_pages.h"
+#include "jpeg_encoding.h"
 #include "utf8_path.h"
 #include "width_reducer.h"
 
 #include <vips/vips8>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -183,22 +187,69 @@ std::string firstLine(const std::string& text) {
 }
 
 // Writes one output under a temporary name beginning with "Phone_" (so a leftover one is cleaned by the next
-// job and never read as a source), then renames it into place.
-void encode(const VImage& image, const std::string& path, const PhoneOutput& output) {
+// job and never read as a source), then renames it into place. write puts the output at the temporary path it is
+// given, or throws PhoneWriteError.
+template <typename Write> void writeOutput(const std::string& path, Write write) {
     const std::string temporary = path + ".part";
     std::error_code error;
     try {
-        encodeTo(image, temporary, output);
-    } catch (const vips::VError& failure) {
-        vips_error_clear();
+        write(temporary);
+    } catch (const PhoneWriteError&) {
         std::filesystem::remove(pathFromUtf8(temporary), error);
-        throw PhoneWriteError(firstLine(failure.what()));
+        throw;
     }
     std::filesystem::rename(pathFromUtf8(temporary), pathFromUtf8(path), error);
     if (error) {
         std::filesystem::remove(pathFromUtf8(temporary), error);
         throw PhoneWriteError(error.message());
     }
+}
+
+void encode(const VImage& image, const std::string& path, const PhoneOutput& output) {
+    writeOutput(path, [&](const std::string& temporary) {
+        try {
+            encodeTo(image, temporary, output);
+        } catch (const vips::VError& failure) {
+            vips_error_clear();
+            throw PhoneWriteError(firstLine(failure.what()));
+        }
+    });
+}
+
+// Writes the bytes as a new file; PhoneWriteError with the system's reason when it cannot.
+void writeFile(const std::string& path, std::string_view bytes) {
+    std::FILE* file = std::fopen(pathFromUtf8(path).c_str(), "wb");
+    if (file == nullptr) {
+        throw PhoneWriteError(std::generic_category().message(errno));
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const int writeError = errno;
+    if (std::fclose(file) != 0 || !written) {
+        throw PhoneWriteError(std::generic_category().message(written ? errno : writeError));
+    }
+}
+
+// The imaging library writes the colour of a JPEG of this quality or more at full resolution; below, halved.
+constexpr int kFullChromaQuality = 90;
+
+// One strip of a picture rendered in memory. A JPEG strip of grey or RGB pixels is encoded here, to the bytes the
+// imaging library writes for it (no JFIF marker, no metadata), without starting the library's pipeline and its
+// threads for every strip; other strips go through the library.
+void encodeStrip(const VImage& rendered, int top, int rows, const std::string& path, const PhoneOutput& output) {
+    VipsImage* image = rendered.get_image();
+    std::optional<std::string> jpeg;
+    if (output.format == PhoneFormat::Jpeg && image->BandFmt == VIPS_FORMAT_UCHAR) {
+        const int quality = std::clamp(output.quality, 1, 100);
+        const JpegPixels pixels{VIPS_IMAGE_ADDR(image, 0, top), image->Xsize, rows,
+                                static_cast<std::size_t>(VIPS_IMAGE_SIZEOF_LINE(image)), image->Bands};
+        jpeg =
+            EncodeJpeg(pixels, {.quality = quality, .fullChroma = quality >= kFullChromaQuality, .jfifHeader = false});
+    }
+    if (!jpeg) {
+        encode(rendered.crop(0, top, image->Xsize, rows), path, output);
+        return;
+    }
+    writeOutput(path, [&](const std::string& temporary) { writeFile(temporary, *jpeg); });
 }
 
 // Memory this thread keeps from one picture to the next. Fresh memory costs a page fault per 4 KiB, which for a
@@ -277,8 +328,7 @@ void convert(const std::string& sourcePath, int width, int maxHeight, const Phon
     // Strips are cut from the one scaled picture, rendered once; a sequential pipeline cannot go back up.
     scaled = renderToKeptMemory(scaled);
     for (int top = 0, strip = 1; top < height; top += maxHeight, ++strip) {
-        const int rows = std::min(maxHeight, height - top);
-        encode(scaled.crop(0, top, width, rows), outputPath(output, baseName, strip), output);
+        encodeStrip(scaled, top, std::min(maxHeight, height - top), outputPath(output, baseName, strip), output);
     }
 }
 

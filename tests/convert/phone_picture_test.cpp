@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <glib.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -333,6 +335,40 @@ TEST(ConvertPhonePicture, JpegQualityIsUsedOverItsWholeRange) {
     }
     EXPECT_LT(sizes[0], sizes[1]);
     EXPECT_LT(sizes[1], sizes[2]);
+}
+
+// A JPEG strip is byte for byte the imaging library's JPEG of its rows (Q, no metadata): grey and RGB strips,
+// which are encoded without the library, at qualities around the one where the library stops halving the
+// colour, and a strip with alpha, which the library encodes.
+TEST(ConvertPhonePicture, JpegStripsAreTheLibrarysJpegOfTheirRows) {
+    TempFolder in, whole;
+    writePicture(gradient(150, 500) ^ (VImage::xyz(150, 500)[0] * 5).cast(VIPS_FORMAT_UCHAR), in.file("rgb.png"));
+    writePicture(gradient(150, 500)[1], in.file("grey.png"));
+    writePicture(gradientWithHalfAlpha(150, 500), in.file("alpha.png"));
+    for (const char* name : {"rgb", "grey", "alpha"}) {
+        const std::string source = in.file(std::string(name) + ".png");
+        ConvertPhonePicture(source, 200, 100000, outputTo(whole, PhoneFormat::Png, ".png"));
+        const VImage scaled = readPicture(whole.file(std::string("Phone_") + name + ".png"));
+        for (const int quality : {0, 89, 90, 100}) {
+            SCOPED_TRACE(std::string(name) + " at Q " + std::to_string(quality));
+            TempFolder cut;
+            PhoneOutput output = outputTo(cut);
+            output.quality = quality;
+            ConvertPhonePicture(source, 200, 300, output);
+            for (int strip = 1, top = 0; top < scaled.height(); ++strip, top += 300) {
+                const VImage rows = scaled.crop(0, top, 200, std::min(300, scaled.height() - top));
+                void* buffer = nullptr;
+                std::size_t size = 0;
+                rows.write_to_buffer(".jpg", &buffer, &size,
+                                     VImage::option()->set("Q", std::max(quality, 1))->set("strip", true));
+                const std::string expected(static_cast<const char*>(buffer), size);
+                g_free(buffer);
+                EXPECT_TRUE(readBytes(cut.file(std::string("Phone_") + name + "-" + std::to_string(strip) + ".jpg")) ==
+                            expected)
+                    << "strip " << strip;
+            }
+        }
+    }
 }
 
 TEST(ConvertPhonePicture, EveryCommonSourceFormatDecodes) {
