@@ -161,13 +161,16 @@ VImage scaleTo(VImage image, int width, int height) {
     return fitTo(image, width, height);
 }
 
+// The JPEG quality of the outputs: libjpeg treats a quality of 0 as 1; the library's own range starts at 1.
+int jpegQuality(const PhoneOutput& output) {
+    return std::clamp(output.quality, 1, 100);
+}
+
 // Every encoder but JPEG keeps its defaults; no metadata of the source reaches an output.
 void encodeTo(const VImage& image, const std::string& path, const PhoneOutput& output) {
     switch (output.format) {
     case PhoneFormat::Jpeg:
-        // libjpeg treats a quality of 0 as 1; the library's own range starts at 1.
-        image.jpegsave(path.c_str(),
-                       VImage::option()->set("Q", std::clamp(output.quality, 1, 100))->set("strip", true));
+        image.jpegsave(path.c_str(), VImage::option()->set("Q", jpegQuality(output))->set("strip", true));
         break;
     case PhoneFormat::Tiff:
         image.tiffsave(path.c_str(), VImage::option()->set("strip", true));
@@ -239,7 +242,7 @@ void encodeStrip(const VImage& rendered, int top, int rows, const std::string& p
     VipsImage* image = rendered.get_image();
     std::optional<std::string> jpeg;
     if (output.format == PhoneFormat::Jpeg && image->BandFmt == VIPS_FORMAT_UCHAR) {
-        const int quality = std::clamp(output.quality, 1, 100);
+        const int quality = jpegQuality(output);
         const JpegPixels pixels{VIPS_IMAGE_ADDR(image, 0, top), image->Xsize, rows,
                                 static_cast<std::size_t>(VIPS_IMAGE_SIZEOF_LINE(image)), image->Bands};
         jpeg =
