@@ -4,6 +4,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 
@@ -76,35 +77,74 @@ PathStep firstStep(std::string_view path) {
     return step;
 }
 
-void collect(element value, std::string_view path, std::vector<std::string>& out);
+// A path still to be followed from the value at hand, and the answer its strings go to.
+struct Wanted {
+    std::string_view rest;
+    std::size_t answer;
+};
 
-void collectStep(element value, const PathStep& step, std::vector<std::string>& out) {
-    if (!step.eachElement) {
-        collect(value, step.rest, out);
-        return;
+using Answers = std::vector<std::vector<std::string>>;
+
+void collect(element value, const std::vector<Wanted>& wanted, Answers& out);
+
+// The paths that go on into the field named key, those not yet led elsewhere (the first field of a name is the
+// one a path takes), split by whether they step into the field's elements.
+struct FieldPaths {
+    std::vector<Wanted> whole;
+    std::vector<Wanted> each;
+};
+
+FieldPaths pathsIntoField(std::string_view key, const std::vector<PathStep>& steps, const std::vector<Wanted>& wanted,
+                          std::vector<bool>& taken) {
+    FieldPaths paths;
+    for (std::size_t n = 0; n < steps.size(); ++n) {
+        if (taken[n] || steps[n].field != key)
+            continue;
+        taken[n] = true;
+        (steps[n].eachElement ? paths.each : paths.whole).push_back({steps[n].rest, wanted[n].answer});
     }
-    simdjson::dom::array array;
-    if (value.get_array().get(array) != simdjson::SUCCESS)
+    return paths;
+}
+
+// Walks the object's fields once for every path that goes on from it.
+void collectFields(element value, const std::vector<Wanted>& wanted, Answers& out) {
+    simdjson::dom::object object;
+    if (value.get_object().get(object) != simdjson::SUCCESS)
         return;
-    for (element item : array)
-        collect(item, step.rest, out);
+    std::vector<PathStep> steps;
+    for (const Wanted& path : wanted)
+        steps.push_back(firstStep(path.rest));
+    std::vector<bool> taken(wanted.size(), false);
+    std::size_t left = wanted.size();
+    for (const simdjson::dom::key_value_pair field : object) {
+        if (std::none_of(steps.begin(), steps.end(), [&](const PathStep& step) { return step.field == field.key; }))
+            continue;
+        const FieldPaths paths = pathsIntoField(field.key, steps, wanted, taken);
+        if (!paths.whole.empty())
+            collect(field.value, paths.whole, out);
+        simdjson::dom::array array;
+        if (!paths.each.empty() && field.value.get_array().get(array) == simdjson::SUCCESS) {
+            for (element item : array)
+                collect(item, paths.each, out);
+        }
+        left -= paths.whole.size() + paths.each.size();
+        if (left == 0)
+            return;
+    }
 }
 
 // Path fields come from the layout table, so the depth of this recursion is bounded by the table, not the page.
-void collect(element value, std::string_view path, std::vector<std::string>& out) {
-    if (path.empty()) {
+void collect(element value, const std::vector<Wanted>& wanted, Answers& out) {
+    std::vector<Wanted> deeper;
+    for (const Wanted& path : wanted) {
         std::string_view text;
-        if (value.get_string().get(text) == simdjson::SUCCESS)
-            out.emplace_back(text);
-        return;
+        if (!path.rest.empty())
+            deeper.push_back(path);
+        else if (value.get_string().get(text) == simdjson::SUCCESS)
+            out[path.answer].emplace_back(text);
     }
-    PathStep step = firstStep(path);
-    simdjson::dom::object object;
-    element field;
-    if (value.get_object().get(object) != simdjson::SUCCESS ||
-        object.at_key(step.field).get(field) != simdjson::SUCCESS)
-        return;
-    collectStep(field, step, out);
+    if (!deeper.empty())
+        collectFields(value, deeper, out);
 }
 
 // Sizes the parser for a large text before it parses it, with huge pages for its buffers (see huge_pages.h):
@@ -149,9 +189,16 @@ bool JsonDocument::parsed() const {
 }
 
 std::vector<std::string> JsonDocument::strings(std::string_view path) const {
-    std::vector<std::string> out;
+    return std::move(strings(std::span(&path, 1)).front());
+}
+
+std::vector<std::vector<std::string>> JsonDocument::strings(std::span<const std::string_view> paths) const {
+    Answers out(paths.size());
+    std::vector<Wanted> wanted;
+    for (std::size_t n = 0; n < paths.size(); ++n)
+        wanted.push_back({paths[n], n});
     if (m_impl->parsed)
-        collect(m_impl->root, path, out);
+        collect(m_impl->root, wanted, out);
     return out;
 }
 

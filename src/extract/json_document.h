@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,9 @@ public:
     bool parsed() const;
     // Every string at the path, in document order, unescaped.
     std::vector<std::string> strings(std::string_view path) const;
+    // The same for each of several paths, in one walk of the document: the fields the paths share are looked up
+    // once, which on a large object costs about what the lookup of one path costs.
+    std::vector<std::vector<std::string>> strings(std::span<const std::string_view> paths) const;
 
 private:
     struct Impl;

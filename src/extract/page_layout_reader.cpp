@@ -143,17 +143,13 @@ std::string LayoutPictureAddress(std::string_view raw, const LayoutRule& rule, S
 }
 
 PageLayoutReader::PageLayoutReader(std::string_view page, SiteCode site)
-    : m_page(page), m_site(site), m_layouts(PageLayouts(site)), m_json(m_layouts.size()),
-      m_jsonTried(m_layouts.size(), false) {}
+    : m_page(page), m_site(site), m_layouts(PageLayouts(site)), m_objectValues(m_layouts.size()) {}
 
 PageLayoutReader::~PageLayoutReader() = default;
 
 // An object that is the last thing its script assigns ends at the last "}" before "</script>"; the parser confirms
 // such a guess, since it refuses any text after the object. Otherwise the scanner finds the object's end.
-const JsonDocument* PageLayoutReader::json(std::size_t layout) {
-    if (m_jsonTried[layout])
-        return m_json[layout].get();
-    m_jsonTried[layout] = true;
+std::unique_ptr<JsonDocument> PageLayoutReader::parseObject(std::size_t layout) const {
     const std::size_t start = JsonObjectStart(m_page, m_layouts[layout].json);
     if (start == npos)
         return nullptr;
@@ -163,15 +159,28 @@ const JsonDocument* PageLayoutReader::json(std::size_t layout) {
         // The page goes on after the object: the parser may read there instead of copying the object.
         auto guess =
             std::make_unique<JsonDocument>(m_page.substr(start, lastBrace + 1 - start), m_page.size() - lastBrace - 1);
-        if (guess->parsed()) {
-            m_json[layout] = std::move(guess);
-            return m_json[layout].get();
-        }
+        if (guess->parsed())
+            return guess;
     }
     std::string_view object = BalancedObject(m_page, start);
-    if (!object.empty())
-        m_json[layout] = std::make_unique<JsonDocument>(object, m_page.size() - start - object.size());
-    return m_json[layout].get();
+    if (object.empty())
+        return nullptr;
+    return std::make_unique<JsonDocument>(object, m_page.size() - start - object.size());
+}
+
+// The paths of all the layout's rules are read in one walk: on a large object, looking up the fields they share
+// costs about as much as parsing it.
+const std::vector<std::vector<std::string>>& PageLayoutReader::objectValues(std::size_t layout) {
+    std::optional<std::vector<std::vector<std::string>>>& values = m_objectValues[layout];
+    if (values)
+        return *values;
+    const std::vector<LayoutRule>& rules = m_layouts[layout].rules;
+    std::vector<std::string_view> paths;
+    for (const LayoutRule& rule : rules)
+        paths.push_back(rule.path);
+    const std::unique_ptr<JsonDocument> document = parseObject(layout);
+    values = document ? document->strings(paths) : std::vector<std::vector<std::string>>(rules.size());
+    return *values;
 }
 
 void PageLayoutReader::readObjects() {
@@ -180,7 +189,7 @@ void PageLayoutReader::readObjects() {
         const bool readsObject =
             std::any_of(row.rules.begin(), row.rules.end(), [](const LayoutRule& rule) { return !rule.path.empty(); });
         if (readsObject && text::contains(m_page, row.sign))
-            json(layout);
+            objectValues(layout);
     }
 }
 
@@ -190,8 +199,7 @@ std::vector<std::string> PageLayoutReader::values(std::size_t layout, const Layo
         return tagValues(rule.tag, text);
     if (rule.path.empty())
         return cutTokens(rule, text, firstOnly);
-    const JsonDocument* document = json(layout);
-    return document == nullptr ? std::vector<std::string>{} : document->strings(rule.path);
+    return objectValues(layout)[static_cast<std::size_t>(&rule - m_layouts[layout].rules.data())];
 }
 
 bool PageLayoutReader::offer(PictureListPort& list, std::size_t layout, LayoutSection section, std::string_view text) {

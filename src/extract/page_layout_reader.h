@@ -5,6 +5,7 @@
 #include "picture_list.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,8 @@ namespace vorla {
 // Today's layouts of a site applied to one page, for the sections the site's own rules found nothing for.
 // Pictures go through the scanner's path (normaliser, duplicate test, kind, numbering); for each section the
 // first layout that yields anything is the one used. A JSON object is located and parsed once, when a rule
-// first needs it. Usage by the extraction job, on its thread, for one page:
+// first needs it, and every path of its rules is read from it then. Usage by the extraction job, on its thread, for one
+// page:
 //   PageLayoutReader layouts(pageText, site);
 //   if (nothing listed as main pictures) layouts.listPictures(list, LayoutSection::Gallery);
 //   std::string address = layouts.descriptionAddress();   // empty: none
@@ -40,14 +42,15 @@ public:
 
 private:
     std::vector<std::string> values(std::size_t layout, const LayoutRule& rule, std::string_view text, bool firstOnly);
-    const JsonDocument* json(std::size_t layout);
+    const std::vector<std::vector<std::string>>& objectValues(std::size_t layout);
+    std::unique_ptr<JsonDocument> parseObject(std::size_t layout) const;
     bool offer(PictureListPort& list, std::size_t layout, LayoutSection section, std::string_view text);
 
     std::string_view m_page;
     SiteCode m_site;
     const std::vector<PageLayout>& m_layouts;
-    std::vector<std::unique_ptr<JsonDocument>> m_json; // per layout, once tried
-    std::vector<bool> m_jsonTried;
+    // Per layout, once its object was read: the strings at each rule's path (none for a rule without a path).
+    std::vector<std::optional<std::vector<std::vector<std::string>>>> m_objectValues;
 };
 
 // A raw value through a layout's fix-up and the normaliser, as it would be listed (empty: dropped).

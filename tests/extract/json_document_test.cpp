@@ -30,18 +30,43 @@ TEST_P(JsonPaths, FindTheStringsAtThePath) {
     EXPECT_EQ(json.strings(GetParam().path), GetParam().strings);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, JsonPaths,
-                         testing::Values(PathCase{"array_of_strings_others_passed_over",
-                                                  "res.item.images[]",
-                                                  {"//a/1.jpg", "https://a/2.jpg"}},
-                                         PathCase{"nested_arrays", "res.props[].values[].image", {"c1", "c2", "c3"}},
-                                         PathCase{"unescaped", "res.title", {"连衣裙 \"A\""}},
-                                         PathCase{"number_where_a_string_was", "res.video.url", {}},
-                                         PathCase{"field_missing", "res.item.videos[]", {}},
-                                         PathCase{"string_where_an_array_was", "res.list[]", {}},
-                                         PathCase{"object_where_a_string_was", "res.item", {}},
-                                         PathCase{"field_of_a_string", "res.list.x", {}}),
+const std::vector<PathCase> kPathCases = {
+    {"array_of_strings_others_passed_over", "res.item.images[]", {"//a/1.jpg", "https://a/2.jpg"}},
+    {"nested_arrays", "res.props[].values[].image", {"c1", "c2", "c3"}},
+    {"unescaped", "res.title", {"连衣裙 \"A\""}},
+    {"number_where_a_string_was", "res.video.url", {}},
+    {"field_missing", "res.item.videos[]", {}},
+    {"string_where_an_array_was", "res.list[]", {}},
+    {"object_where_a_string_was", "res.item", {}},
+    {"field_of_a_string", "res.list.x", {}}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, JsonPaths, testing::ValuesIn(kPathCases),
                          [](const testing::TestParamInfo<PathCase>& info) { return info.param.name; });
+
+// Read together in one walk, the paths find what each finds alone, each its own answer, even where they share
+// fields or are the same path twice.
+TEST(JsonDocumentTest, PathsReadTogetherFindWhatEachFindsAlone) {
+    JsonDocument json(kDocument);
+    std::vector<std::string_view> paths;
+    std::vector<Strings> alone;
+    for (const PathCase& path : kPathCases) {
+        paths.push_back(path.path);
+        alone.push_back(path.strings);
+    }
+    paths.push_back(kPathCases.front().path);
+    alone.push_back(kPathCases.front().strings);
+    EXPECT_EQ(json.strings(paths), alone);
+}
+
+// Where a name stands twice in an object, every path takes the first field of that name, as a single path does.
+TEST(JsonDocumentTest, PathsTakeTheFirstFieldOfAName) {
+    JsonDocument json(R"({"a":{"x":"1"},"a":{"y":"2"},"b":["3"],"b":"4"})");
+    const std::vector<std::string_view> paths = {"a.x", "a.y", "b[]", "b"};
+    const std::vector<Strings> expected = {{"1"}, {}, {"3"}, {}};
+    EXPECT_EQ(json.strings(paths), expected);
+    for (std::size_t n = 0; n < paths.size(); ++n)
+        EXPECT_EQ(json.strings(paths[n]), expected[n]) << paths[n];
+}
 
 // Malformed, truncated and too deeply nested texts give a document in which nothing is found; none fails.
 TEST(JsonDocumentTest, UnparsableTextFindsNothing) {
