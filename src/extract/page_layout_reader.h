@@ -15,8 +15,8 @@ namespace vorla {
 // Today's layouts of a site applied to one page, for the sections the site's own rules found nothing for.
 // Pictures go through the scanner's path (normaliser, duplicate test, kind, numbering); for each section the
 // first layout that yields anything is the one used. A JSON object is located and parsed once, when a rule
-// first needs it, and every path of its rules is read from it then. Usage by the extraction job, on its thread, for one
-// page:
+// first needs it, and every path of the layout's rules is read from it then. Usage by the extraction job, on its
+// thread, for one page:
 //   PageLayoutReader layouts(pageText, site);
 //   if (nothing listed as main pictures) layouts.listPictures(list, LayoutSection::Gallery);
 //   std::string address = layouts.descriptionAddress();   // empty: none
