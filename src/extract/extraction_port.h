@@ -25,7 +25,8 @@ public:
     // Opens an address in the default web browser.
     virtual void openAddress(const std::string& address) = 0;
     // The product page as it arrived, decoded, before any rule reads it: for a front end that keeps its title.
-    // The window ignores it.
+    // A page in well-formed UTF-8 comes as such, also where the site's rules read it decoded otherwise (today's
+    // layouts read it the same way). The window ignores it.
     virtual void pageArrived(std::string_view /*page*/) {}
 };
 

@@ -185,7 +185,7 @@ ExtractionOutcome ExtractFromPage(const ProductPage& page, ExtractionPort& port,
                                   std::string_view helpAddress) {
     RecordingExtractionPort recording(port);
     return GuardExtraction(recording, &documents, [&] {
-        recording.pageArrived(page.text);
+        recording.pageArrived(page.layoutText.empty() ? page.text : page.layoutText);
         return PageExtraction(page, recording, documents, helpAddress).run();
     });
 }

@@ -314,6 +314,17 @@ TEST_F(CliGet, TheNamePatternTakesThePagesTitle) {
     EXPECT_EQ(manifestOf(out() / folder)["title"], title);
 }
 
+// Taobao's pages are decoded as GBK for the site's rules, but today's are served in UTF-8: the title is read from
+// the page as it reads right, not as those rules read it.
+TEST_F(CliGet, TheTitleOfAPageServedInUtf8OnASiteDecodedAsGbk) {
+    const ServedSite taobao = serveSite(web, "../layouts/taobao-2025");
+    CliProcess cli(getArguments({"--name", "{title}", taobao.address}), web.transport(), temp.path());
+    cli.wait();
+    const std::string title = "纯棉短袖T恤-淘宝网";
+    ASSERT_EQ(entryNames(out()), (std::set<std::string>{title})) << cli.out();
+    EXPECT_EQ(manifestOf(out() / title)["title"], title);
+}
+
 TEST_F(CliGet, JsonEventsForScripts) {
     const ServedSite jd = serveSite(web, "jd");
     CliProcess cli(getArguments({"--json", jd.address}), web.transport(), temp.path());
