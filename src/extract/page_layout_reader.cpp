@@ -168,8 +168,8 @@ std::unique_ptr<JsonDocument> PageLayoutReader::parseObject(std::size_t layout) 
     return std::make_unique<JsonDocument>(object, m_page.size() - start - object.size());
 }
 
-// The paths of all the layout's rules are read in one walk: on a large object, looking up the fields they share
-// costs about as much as parsing it.
+// The paths of all the layout's rules are read in one walk: on a large object, looking the fields they share up
+// once for each path would cost about half as much again as parsing it.
 const std::vector<std::vector<std::string>>& PageLayoutReader::objectValues(std::size_t layout) {
     std::optional<std::vector<std::vector<std::string>>>& values = m_objectValues[layout];
     if (values)
