@@ -4,7 +4,6 @@
 
 #include <simdjson.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <mutex>
 
@@ -117,8 +116,6 @@ void collectFields(element value, const std::vector<Wanted>& wanted, Answers& ou
     std::vector<bool> taken(wanted.size(), false);
     std::size_t left = wanted.size();
     for (const simdjson::dom::key_value_pair field : object) {
-        if (std::none_of(steps.begin(), steps.end(), [&](const PathStep& step) { return step.field == field.key; }))
-            continue;
         const FieldPaths paths = pathsIntoField(field.key, steps, wanted, taken);
         if (!paths.whole.empty())
             collect(field.value, paths.whole, out);

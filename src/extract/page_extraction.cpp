@@ -33,7 +33,7 @@ private:
     PageLayoutReader& layoutsOf(const ProductPage& page) {
         if (page.layouts != nullptr)
             return *page.layouts;
-        return m_ownLayouts.emplace(page.layoutText.empty() ? page.text : page.layoutText, page.site);
+        return m_ownLayouts.emplace(page.asLayoutsRead(), page.site);
     }
     std::string_view finalAddress() const {
         return m_page.finalAddress.empty() ? std::string_view(m_page.address) : m_page.finalAddress;
@@ -185,7 +185,7 @@ ExtractionOutcome ExtractFromPage(const ProductPage& page, ExtractionPort& port,
                                   std::string_view helpAddress) {
     RecordingExtractionPort recording(port);
     return GuardExtraction(recording, &documents, [&] {
-        recording.pageArrived(page.layoutText.empty() ? page.text : page.layoutText);
+        recording.pageArrived(page.asLayoutsRead());
         return PageExtraction(page, recording, documents, helpAddress).run();
     });
 }

@@ -28,6 +28,9 @@ struct ProductPage {
     // description: no document is fetched, and for a site that keeps its description in the page they serve
     // when the site's rules find none.
     bool shownByBrowser = false;
+
+    // The page as today's layouts (and the front end, for its title) read it.
+    std::string_view asLayoutsRead() const { return layoutText.empty() ? text : layoutText; }
 };
 
 // The extraction's work on a page that has arrived, wherever it came from: tells a refusal from a product page,
