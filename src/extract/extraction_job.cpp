@@ -4,12 +4,11 @@
 #include "http_document_source.h"
 #include "page_extraction.h"
 #include "refusal_markers.h"
+#include "reply_decoder.h"
 #include "text_decode.h"
 #include "text_util.h"
 
-#include <future>
 #include <memory>
-#include <optional>
 
 namespace vorla {
 
@@ -19,19 +18,6 @@ using Kind = ExtractionOutcome::Kind;
 
 // An error page's text never needs more bytes than this to fill kStatusTextLimit characters.
 constexpr std::size_t kStatusBytesDecoded = 4 * kStatusTextLimit;
-
-// Below this size a page is decoded on the job's own thread: starting another would cost more than it saves.
-constexpr std::size_t kDecodeAlongsideBytes = 512 * 1024;
-
-// A page that today's layouts read as it arrived (see LayoutReading) is decoded on another thread while the
-// layouts parse its JSON objects on this one: on a large page of today's the two take about as long. Where no
-// thread can be started, the page is decoded here after the parse.
-std::string decodeWhileLayoutsRead(std::string& reply, TextEncoding encoding, PageLayoutReader& layouts) {
-    auto decoded = std::async(std::launch::async | std::launch::deferred,
-                              [&reply, encoding] { return DecodeReply(reply, encoding); });
-    layouts.readObjects();
-    return decoded.get();
-}
 
 // A site may refuse with an error reply too (a denial page with status 403): that is a refusal like any other.
 bool refusedWithError(const HttpFailure& failure, const std::string& finalAddress, SiteCode site,
@@ -79,7 +65,8 @@ ExtractionOutcome RunExtraction(const std::string& address, SiteCode site, Extra
         recording.showStatus(std::string(kFetchingStatus));
         auto client = std::make_unique<HttpClient>(PageRequestProfile(), transport, &cookieJar);
         std::string reply; // the page's bytes, which today's layouts may read; the document source keeps its own
-        if (const HttpResult got = client->get(address, reply); !got) {
+        ReplyDecoder decoder(reply, encoding);
+        if (const HttpResult got = client->get(address, decoder, reply); !got) {
             const HttpFailure failure = got.error();
             const std::string finalAddress = client->finalAddress();
             client.reset();
@@ -93,14 +80,8 @@ ExtractionOutcome RunExtraction(const std::string& address, SiteCode site, Extra
             recording.showStatus(PageFailureText(failure, encoding));
             return Kind::Failed;
         }
-        const std::string_view layoutText = LayoutReading(reply, encoding);
-        const bool alongside = !layoutText.empty() && reply.size() >= kDecodeAlongsideBytes;
-        std::optional<PageLayoutReader> layouts;
-        if (alongside)
-            layouts.emplace(layoutText, site);
-        const std::string page =
-            alongside ? decodeWhileLayoutsRead(reply, encoding, *layouts) : DecodeReply(reply, encoding);
-        ProductPage product{page, address, client->finalAddress(), site, layoutText, layouts ? &*layouts : nullptr};
+        const std::string page = decoder.finish();
+        ProductPage product{page, address, client->finalAddress(), site, decoder.layoutText()};
         HttpDocumentSource documents(std::move(client), encoding);
         return ExtractFromPage(product, recording, documents, helpAddress).kind;
     });

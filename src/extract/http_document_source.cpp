@@ -1,5 +1,7 @@
 #include "http_document_source.h"
 
+#include "reply_decoder.h"
+
 namespace vorla {
 
 namespace {
@@ -24,12 +26,14 @@ std::optional<std::string> HttpDocumentSource::fetch(const std::string& address)
     m_client->dropConnection();
     m_reply.clear();
     m_layoutText = {};
-    if (const HttpResult got = m_client->get(address, m_reply); !got) {
+    ReplyDecoder decoder(m_reply, m_encoding);
+    if (const HttpResult got = m_client->get(address, decoder, m_reply); !got) {
         m_failureStatus = statusFor(got.error().kind);
         return std::nullopt;
     }
-    m_layoutText = LayoutReading(m_reply, m_encoding);
-    return DecodeReply(m_reply, m_encoding);
+    std::string text = decoder.finish();
+    m_layoutText = decoder.layoutText();
+    return text;
 }
 
 } // namespace vorla

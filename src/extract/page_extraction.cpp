@@ -25,16 +25,11 @@ public:
     PageExtraction(const ProductPage& page, RecordingExtractionPort& port, DocumentSource& documents,
                    std::string_view helpAddress)
         : m_page(page), m_port(port), m_documents(documents), m_helpAddress(helpAddress),
-          m_rules(RuleBook::forSite(page.site)), m_layouts(layoutsOf(page)) {}
+          m_rules(RuleBook::forSite(page.site)), m_layouts(page.asLayoutsRead(), page.site) {}
 
     Kind run();
 
 private:
-    PageLayoutReader& layoutsOf(const ProductPage& page) {
-        if (page.layouts != nullptr)
-            return *page.layouts;
-        return m_ownLayouts.emplace(page.asLayoutsRead(), page.site);
-    }
     std::string_view finalAddress() const {
         return m_page.finalAddress.empty() ? std::string_view(m_page.address) : m_page.finalAddress;
     }
@@ -61,8 +56,7 @@ private:
     DocumentSource& m_documents;
     std::string_view m_helpAddress;
     const SiteRules& m_rules;
-    std::optional<PageLayoutReader> m_ownLayouts;
-    PageLayoutReader& m_layouts; // today's layouts, for what the site's rules find nothing for
+    PageLayoutReader m_layouts; // today's layouts, for what the site's rules find nothing for
 };
 
 Kind PageExtraction::run() {

@@ -21,8 +21,6 @@ struct ProductPage {
     // The page as today's layouts read it, when that differs from text: a page that is valid UTF-8 is read as
     // such, whatever the site's rules decode it as, so that the JSON in it stays intact. Empty: text.
     std::string_view layoutText = {};
-    // Today's layouts already set to read layoutText (and perhaps done parsing it); null: they are set up here.
-    PageLayoutReader* layouts = nullptr;
     // A copy that the browser saved after the site's scripts ran. Where it holds its site's description
     // container with pictures in it (ContainerPictures, resolved against the final address), those are the
     // description: no document is fetched, and for a site that keeps its description in the page they serve

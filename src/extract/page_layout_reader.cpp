@@ -183,16 +183,6 @@ const std::vector<std::vector<std::string>>& PageLayoutReader::objectValues(std:
     return *values;
 }
 
-void PageLayoutReader::readObjects() {
-    for (std::size_t layout = 0; layout < m_layouts.size(); ++layout) {
-        const PageLayout& row = m_layouts[layout];
-        const bool readsObject =
-            std::any_of(row.rules.begin(), row.rules.end(), [](const LayoutRule& rule) { return !rule.path.empty(); });
-        if (readsObject && text::contains(m_page, row.sign))
-            objectValues(layout);
-    }
-}
-
 std::vector<std::string> PageLayoutReader::values(std::size_t layout, const LayoutRule& rule, std::string_view text,
                                                   bool firstOnly) {
     if (!rule.tag.name.empty())

@@ -36,9 +36,6 @@ public:
     std::string address(LayoutSection section);
     // Offers the pictures of a description document that the site's rules found none in. True when any was.
     bool listDescriptionPictures(PictureListPort& list, std::string_view document);
-    // Parses the JSON objects of the layouts that apply to the page now rather than when a rule first needs them,
-    // for a caller with other work on another thread meanwhile.
-    void readObjects();
 
 private:
     std::vector<std::string> values(std::size_t layout, const LayoutRule& rule, std::string_view text, bool firstOnly);

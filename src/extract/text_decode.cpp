@@ -120,22 +120,23 @@ std::size_t decodeGbkCharacter(std::string_view bytes, std::size_t pos, const Gb
 }
 
 // Decodes into a small buffer that is appended whenever it fills: far fewer appends than one per character.
-std::string decodeGbk(std::string_view bytes) {
+std::size_t decodeGbkPiece(std::string_view bytes, bool last, std::string& out) {
     static_assert(std::endian::native == std::endian::little);
     constexpr std::size_t kBuffer = 16 * 1024;
     const GbkTable& table = gbkTable();
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 2);
-    AdviseHugePages(out.data(), out.capacity());
     std::array<char, kBuffer + sizeof(std::uint64_t)> buffer; // room for one more word past the mark
     std::size_t used = 0;
-    for (std::size_t pos = 0; pos < bytes.size();) {
+    // A byte at or above 0x80 at the end of a piece waits for the byte after it, which may be its trail byte.
+    const std::size_t end =
+        !last && !bytes.empty() && byteAt(bytes, bytes.size() - 1) >= 0x80 ? bytes.size() - 1 : bytes.size();
+    std::size_t pos = 0;
+    while (pos < end) {
         if (used > kBuffer) {
             out.append(buffer.data(), used);
             used = 0;
         }
         std::uint64_t word = kHighBits;
-        if (pos + sizeof(word) <= bytes.size())
+        if (pos + sizeof(word) <= end)
             std::memcpy(&word, bytes.data() + pos, sizeof(word));
         if ((word & kHighBits) == 0) {
             std::memcpy(buffer.data() + used, &word, sizeof(word));
@@ -148,6 +149,14 @@ std::string decodeGbk(std::string_view bytes) {
         used += written;
     }
     out.append(buffer.data(), used);
+    return pos;
+}
+
+std::string decodeGbk(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    AdviseHugePages(out.data(), out.capacity());
+    decodeGbkPiece(bytes, true, out);
     return out;
 }
 
@@ -209,6 +218,26 @@ std::string DecodeReply(std::string& reply, TextEncoding encoding) {
 
 bool IsValidUtf8(std::string_view bytes) {
     return simdjson::validate_utf8(bytes.data(), bytes.size());
+}
+
+std::size_t DecodeGbkPiece(std::string_view bytes, bool last, std::string& out) {
+    return decodeGbkPiece(bytes, last, out);
+}
+
+std::size_t CheckUtf8Piece(std::string_view bytes, bool last, bool& wellFormed) {
+    std::size_t end = bytes.size();
+    if (!last) {
+        // The last character may still be cut short: from its first byte on, the piece waits for the rest. Its
+        // first byte is the last one that continues none; four continuing bytes in a row are a fault anyway.
+        std::size_t first = end;
+        while (first > 0 && end - first < 4 && (byteAt(bytes, first - 1) & 0xC0) == 0x80)
+            --first;
+        if (first > 0 && byteAt(bytes, first - 1) >= 0xC0)
+            end = first - 1;
+    }
+    if (wellFormed)
+        wellFormed = IsValidUtf8(bytes.substr(0, end));
+    return end;
 }
 
 std::string_view LayoutReading(std::string_view bytes, TextEncoding encoding) {

@@ -122,7 +122,7 @@ struct HttpClient::Impl {
     ~Impl() { easy.reset(); }
 
     void setUp(const TransportTemplate& transport);
-    HttpResult perform(const std::string& address, BodySink& target, std::string* errorBody);
+    HttpResult perform(const std::string& address, BodySink& target, const std::string* errorBody);
     CURLcode performOnce(const std::string& address, BodySink& target);
     HttpFailure transportFailure(CURLcode code) const;
 
@@ -344,7 +344,7 @@ HttpFailure HttpClient::Impl::transportFailure(CURLcode code) const {
 
 // Redirects are followed here rather than by libcurl, which would send the next request as HTTP/1.0 after an
 // HTTP/1.0 redirect reply; every request of a client says HTTP/1.1.
-HttpResult HttpClient::Impl::perform(const std::string& address, BodySink& target, std::string* errorBody) {
+HttpResult HttpClient::Impl::perform(const std::string& address, BodySink& target, const std::string* errorBody) {
     finalAddress = address;
     started = Clock::now();
     for (long redirects = 0;; ++redirects) {
@@ -401,6 +401,10 @@ HttpResult HttpClient::get(const std::string& address, std::string& body) {
 
 HttpResult HttpClient::get(const std::string& address, BodySink& sink) {
     return m_impl->perform(address, sink, nullptr);
+}
+
+HttpResult HttpClient::get(const std::string& address, BodySink& sink, const std::string& kept) {
+    return m_impl->perform(address, sink, &kept);
 }
 
 const std::string& HttpClient::finalAddress() const {

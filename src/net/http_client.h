@@ -45,6 +45,8 @@ public:
     HttpResult get(const std::string& address, std::string& body);
     // The same, with the body handed to the sink piece by piece as it arrives; an HTTP error's message is empty.
     HttpResult get(const std::string& address, BodySink& sink);
+    // The same, for a sink that keeps the body in `kept`: an HTTP error's message is what it kept.
+    HttpResult get(const std::string& address, BodySink& sink, const std::string& kept);
     // The address the last get() ended at: after the redirects it followed, the last one it requested (the address
     // given when there were none). Empty before the first get().
     const std::string& finalAddress() const;

@@ -101,8 +101,8 @@ TEST(LayoutSections, OptionOffListsTheDescriptionOnly) {
     EXPECT_EQ(outcome.kind, ExtractionOutcome::Kind::Listed);
 }
 
-// A page of today's layout large enough to be decoded on another thread while its JSON object is parsed lists what
-// the same page lists when it is decoded first: the site's rule reads the decoded text (its old thumbnails, with
+// A page of today's layout large enough to be decoded on a second thread while it arrives lists what the same page
+// lists when it is decoded first: the site's rule reads the decoded text (its old thumbnails, with
 // Chinese text around them), the layout reads the JSON (the colours and the video), and the description follows.
 TEST(LayoutSections, LargePageDecodedAlongsideListsWhatItListsDecodedFirst) {
     std::string page = readLayoutFile("1688-2025/page.html");
