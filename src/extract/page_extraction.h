@@ -3,7 +3,6 @@
 #include "document_source.h"
 #include "extraction_outcome.h"
 #include "extraction_port.h"
-#include "page_layout_reader.h"
 #include "site_code.h"
 #include "site_hosts.h"
 
