@@ -131,54 +131,56 @@ struct ReplyDecoder::Reader {
     std::thread thread;
 };
 
-ReplyDecoder::ReplyDecoder(std::string& reply, TextEncoding encoding) : m_reply(reply), m_encoding(encoding) {}
+ReplyDecoder::ReplyDecoder(std::string& reply, TextEncoding encoding)
+    : m_reply(reply), m_kept(reply), m_encoding(encoding) {}
 
 ReplyDecoder::~ReplyDecoder() {
     stopReader();
 }
 
-// Makes a change that may move the reply's bytes, out of the reader's way, with huge pages for a large buffer.
-template <typename Change> void ReplyDecoder::change(Change change) {
+// Makes a change to the reply that may move its bytes, out of the reader's way.
+template <typename Change> void ReplyDecoder::moveBytes(Change change) {
     std::unique_lock<std::shared_mutex> hold;
     if (m_reader)
         hold = std::unique_lock(m_reader->reading);
-    const std::size_t capacity = m_reply.capacity();
     change();
-    if (m_reply.capacity() != capacity)
-        AdviseHugePages(m_reply.data(), m_reply.capacity());
     if (m_reader)
-        m_reader->publish(m_reply, false);
+        m_reader->publish(m_reply, false); // the new place, before the reader may read again
 }
 
 bool ReplyDecoder::write(std::string_view bytes) {
-    if (m_reply.size() + bytes.size() > m_reply.capacity())
-        change([&] { m_reply.append(bytes); });
-    else
-        m_reply.append(bytes);
-    if (m_reader) {
-        m_reader->publish(m_reply, false);
-    } else if (m_reply.size() >= kReadAlongsideBytes && !m_readerFailed) {
-        try {
-            auto reader = std::make_unique<Reader>(m_encoding, std::max(m_expected, m_reply.size()), m_expected != 0);
-            reader->publish(m_reply, false);
-            reader->thread = std::thread([started = reader.get()] { started->run(); });
-            m_reader = std::move(reader);
-        } catch (const std::exception&) {
-            m_readerFailed = true; // no thread to be had: finish() reads the reply
-        }
+    if (m_reply.size() + bytes.size() > m_reply.capacity()) {
+        moveBytes([&] { m_kept.write(bytes); });
+    } else {
+        m_kept.write(bytes);
+        if (m_reader)
+            m_reader->publish(m_reply, false);
     }
+    if (!m_reader && m_reply.size() >= kReadAlongsideBytes && !m_readerFailed)
+        startReader();
     return true;
+}
+
+void ReplyDecoder::startReader() {
+    try {
+        auto reader = std::make_unique<Reader>(m_encoding, std::max(m_expected, m_reply.size()), m_expected != 0);
+        reader->publish(m_reply, false);
+        reader->thread = std::thread([started = reader.get()] { started->run(); });
+        m_reader = std::move(reader);
+    } catch (const std::exception&) {
+        m_readerFailed = true; // no thread to be had: finish() reads the reply
+    }
 }
 
 void ReplyDecoder::expect(std::size_t bytes) {
     m_expected = bytes;
     if (m_reply.size() + bytes > m_reply.capacity())
-        change([&] { m_reply.reserve(m_reply.size() + bytes); });
+        moveBytes([&] { m_kept.expect(bytes); });
 }
 
 void ReplyDecoder::restart() {
     stopReader();
-    m_reply.clear();
+    m_kept.restart();
     m_expected = 0;
     m_readerFailed = false;
 }
@@ -191,22 +193,20 @@ void ReplyDecoder::stopReader() {
 }
 
 std::string ReplyDecoder::finish() {
-    if (m_reader) {
-        m_reader->publish(m_reply, true);
-        m_reader->thread.join();
-        const std::unique_ptr<Reader> reader = std::move(m_reader);
-        if (!reader->failed) {
+    std::unique_ptr<Reader> reader = std::move(m_reader);
+    if (reader) {
+        reader->publish(m_reply, true);
+        reader->thread.join();
+        if (reader->failed)
+            reader.reset();
+        else
             reader->read(m_reply, true); // what it left, now that it is done
-            const bool wellFormed = reader->wellFormed;
-            m_layoutText =
-                m_encoding != TextEncoding::Utf8 && wellFormed ? std::string_view(m_reply) : std::string_view();
-            if (m_encoding == TextEncoding::Gbk)
-                return std::move(reader->text);
-            return wellFormed ? std::exchange(m_reply, {}) : DecodeText(m_reply, m_encoding);
-        }
     }
-    m_layoutText = LayoutReading(m_reply, m_encoding);
-    return DecodeReply(m_reply, m_encoding);
+    const bool wellFormed = reader ? reader->wellFormed : IsValidUtf8(m_reply);
+    m_layoutText = LayoutReading(m_reply, m_encoding, wellFormed);
+    if (reader && m_encoding == TextEncoding::Gbk)
+        return std::move(reader->text);
+    return DecodeReply(m_reply, m_encoding, wellFormed);
 }
 
 } // namespace vorla

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "body_sink.h"
+#include "string_sink.h"
 #include "text_decode.h"
 
 #include <memory>
@@ -35,10 +36,12 @@ public:
 
 private:
     struct Reader;
-    template <typename Change> void change(Change change);
+    template <typename Change> void moveBytes(Change change);
+    void startReader();
     void stopReader();
 
     std::string& m_reply;
+    StringSink m_kept; // grows the reply as every body sink that keeps a string does
     TextEncoding m_encoding;
     std::size_t m_expected = 0;
     std::unique_ptr<Reader> m_reader; // null: the reply is read whole by finish()

@@ -119,8 +119,10 @@ std::size_t decodeGbkCharacter(std::string_view bytes, std::size_t pos, const Gb
     return 2;
 }
 
+} // namespace
+
 // Decodes into a small buffer that is appended whenever it fills: far fewer appends than one per character.
-std::size_t decodeGbkPiece(std::string_view bytes, bool last, std::string& out) {
+std::size_t DecodeGbkPiece(std::string_view bytes, bool last, std::string& out) {
     static_assert(std::endian::native == std::endian::little);
     constexpr std::size_t kBuffer = 16 * 1024;
     const GbkTable& table = gbkTable();
@@ -152,11 +154,13 @@ std::size_t decodeGbkPiece(std::string_view bytes, bool last, std::string& out) 
     return pos;
 }
 
+namespace {
+
 std::string decodeGbk(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 2);
     AdviseHugePages(out.data(), out.capacity());
-    decodeGbkPiece(bytes, true, out);
+    DecodeGbkPiece(bytes, true, out);
     return out;
 }
 
@@ -210,18 +214,14 @@ std::string DecodeText(std::string_view bytes, TextEncoding encoding) {
     return encoding == TextEncoding::Utf8 ? decodeUtf8(bytes) : decodeGbk(bytes);
 }
 
-std::string DecodeReply(std::string& reply, TextEncoding encoding) {
-    if (encoding == TextEncoding::Utf8 && IsValidUtf8(reply))
+std::string DecodeReply(std::string& reply, TextEncoding encoding, bool wellFormedUtf8) {
+    if (encoding == TextEncoding::Utf8 && wellFormedUtf8)
         return std::exchange(reply, {});
     return DecodeText(reply, encoding);
 }
 
 bool IsValidUtf8(std::string_view bytes) {
     return simdjson::validate_utf8(bytes.data(), bytes.size());
-}
-
-std::size_t DecodeGbkPiece(std::string_view bytes, bool last, std::string& out) {
-    return decodeGbkPiece(bytes, last, out);
 }
 
 std::size_t CheckUtf8Piece(std::string_view bytes, bool last, bool& wellFormed) {
@@ -240,8 +240,8 @@ std::size_t CheckUtf8Piece(std::string_view bytes, bool last, bool& wellFormed) 
     return end;
 }
 
-std::string_view LayoutReading(std::string_view bytes, TextEncoding encoding) {
-    return encoding != TextEncoding::Utf8 && IsValidUtf8(bytes) ? bytes : std::string_view{};
+std::string_view LayoutReading(std::string_view bytes, TextEncoding encoding, bool wellFormedUtf8) {
+    return encoding != TextEncoding::Utf8 && wellFormedUtf8 ? bytes : std::string_view{};
 }
 
 } // namespace vorla

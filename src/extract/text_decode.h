@@ -15,8 +15,9 @@ TextEncoding ReplyEncoding(int siteCode);
 // around a damaged character survive.
 std::string DecodeText(std::string_view bytes, TextEncoding encoding);
 // A whole reply's text, as DecodeText gives it. A UTF-8 site's well-formed reply becomes the text without a copy
-// and is left empty; any other reply stays as it is, for LayoutReading's view of it.
-std::string DecodeReply(std::string& reply, TextEncoding encoding);
+// and is left empty; any other reply stays as it is, for LayoutReading's view of it. wellFormedUtf8: what
+// IsValidUtf8 says of the reply, checked once for this and LayoutReading.
+std::string DecodeReply(std::string& reply, TextEncoding encoding, bool wellFormedUtf8);
 
 // True when the bytes are well-formed UTF-8 (the empty text included).
 bool IsValidUtf8(std::string_view bytes);
@@ -31,7 +32,7 @@ std::size_t CheckUtf8Piece(std::string_view bytes, bool last, bool& wellFormed);
 
 // The reply as today's layouts read it: the bytes themselves when the site's rules decode them otherwise and
 // they are well-formed UTF-8 (as the sites serve their pages today), or the empty text when the site's decoding
-// serves as well.
-std::string_view LayoutReading(std::string_view bytes, TextEncoding encoding);
+// serves as well. wellFormedUtf8: what IsValidUtf8 says of the bytes.
+std::string_view LayoutReading(std::string_view bytes, TextEncoding encoding, bool wellFormedUtf8);
 
 } // namespace vorla

@@ -49,7 +49,7 @@ TEST_P(DecodeText_, TakingTheBytesGivesTheSameText) {
     std::string bytes = c.bytes;
     bytes.reserve(4096); // a buffer of its own, never the short-string one inside the object
     const char* buffer = bytes.data();
-    const std::string text = DecodeReply(bytes, c.encoding);
+    const std::string text = DecodeReply(bytes, c.encoding, IsValidUtf8(bytes));
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(text.data() == buffer, c.encoding == TextEncoding::Utf8 && c.bytes == c.text);
 }

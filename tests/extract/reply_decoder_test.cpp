@@ -131,8 +131,9 @@ class ReplyDecoding : public testing::TestWithParam<ReplyCase> {};
 TEST_P(ReplyDecoding, GivesWhatTheWholeReplyGives) {
     const ReplyCase& c = GetParam();
     std::string copy = c.bytes;
-    const std::string_view expectedLayoutText = LayoutReading(c.bytes, c.encoding);
-    const std::string expected = DecodeReply(copy, c.encoding);
+    const bool wellFormed = IsValidUtf8(c.bytes);
+    const std::string_view expectedLayoutText = LayoutReading(c.bytes, c.encoding, wellFormed);
+    const std::string expected = DecodeReply(copy, c.encoding, wellFormed);
     for (const bool announced : {true, false}) {
         std::string reply;
         ReplyDecoder decoder(reply, c.encoding);
