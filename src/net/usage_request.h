@@ -1,7 +1,6 @@
 #pragma once
 
 #include "http_client.h"
-#include "site_hosts.h"
 
 #include <string>
 
@@ -12,6 +11,6 @@ namespace vorla {
 // and nothing in the program changes. The address is the configured one; an empty address sends nothing and
 // returns false at once. The window runs it as a job of its own, so that it neither waits for it nor ends
 // without it.
-bool SendUsageRequest(const TransportTemplate& transport, const std::string& address = std::string(hosts::kUsageUrl));
+bool SendUsageRequest(const TransportTemplate& transport, const std::string& address);
 
 } // namespace vorla
