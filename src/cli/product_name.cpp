@@ -1,5 +1,7 @@
 #include "product_name.h"
 
+#include "site_profile.h"
+
 #include "sha256_digest.h"
 #include "text_util.h"
 
@@ -31,26 +33,6 @@ template <typename Table> std::string replaceEach(std::string_view text, const T
 
 constexpr std::size_t kMaxNameBytes = 80;
 constexpr std::size_t kLongDigitRun = 6;
-
-const std::array<std::pair<SiteCode, const char*>, 17> kSiteShortNames = {{
-    {kSiteAliExpress, "aliexpress"},
-    {kSiteTmall, "tmall"},
-    {kSiteTaobao, "taobao"},
-    {kSite1688, "1688"},
-    {kSiteDHgate, "dhgate"},
-    {kSiteJD, "jd"},
-    {kSiteMeilishuo, "meilishuo"},
-    {kSiteSuning, "suning"},
-    {kSiteGome, "gome"},
-    {kSiteVancl, "vancl"},
-    {kSiteEelly, "eelly"},
-    {kSiteDangdang, "dangdang"},
-    {kSiteAlibaba, "alibaba"},
-    {kSiteEbay, "ebay"},
-    {kSiteMogujie, "mogujie"},
-    {kSiteYhd, "yhd"},
-    {kSiteOpple, "opple"},
-}};
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -155,11 +137,8 @@ std::string readEntities(std::string_view text) {
 } // namespace
 
 std::string SiteShortName(SiteCode site) {
-    for (const auto& [code, name] : kSiteShortNames) {
-        if (code == site)
-            return name;
-    }
-    return "unknown";
+    const std::string_view name = ProfileOf(site).name;
+    return name.empty() ? "unknown" : std::string(name);
 }
 
 std::string ItemIdFromAddress(std::string_view address) {

@@ -5,6 +5,7 @@
 #include "page_extraction.h"
 #include "refusal_markers.h"
 #include "reply_decoder.h"
+#include "site_profile.h"
 #include "text_decode.h"
 #include "text_util.h"
 

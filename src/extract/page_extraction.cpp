@@ -8,6 +8,7 @@
 #include "recording_extraction_port.h"
 #include "refusal_markers.h"
 #include "rule_book.h"
+#include "site_profile.h"
 
 #include <optional>
 
@@ -168,7 +169,7 @@ Kind PageExtraction::descriptionUnavailable() {
     end(Kind::Failed);
     m_port.showMessage(std::string(kDescriptionFailedMessage));
     m_port.showStatus(std::string(m_documents.failureStatus()));
-    if (m_page.site == kSite1688 && !m_helpAddress.empty())
+    if (ProfileOf(m_page.site).helpOnDescriptionFailure && !m_helpAddress.empty())
         m_port.openAddress(std::string(m_helpAddress));
     return Kind::Failed;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "address_index.h"
+#include "picture_kind.h"
 #include "port_closed.h"
 
 #include <cstdint>
@@ -9,14 +10,6 @@
 #include <vector>
 
 namespace vorla {
-
-// Kind of a listed picture; the value is the row's icon index in the picture list.
-enum class PictureKind : int {
-    DescriptionPicture = 0,
-    MainPicture = 1,
-    ColourPicture = 2,
-    ProductVideo = 3,
-};
 
 // Stable identity of a row: never reused, so a job can tell a deleted row from the row now at its place.
 using RowId = std::uint64_t;

@@ -206,10 +206,6 @@ std::string decodeUtf8(std::string_view bytes) {
 
 } // namespace
 
-TextEncoding ReplyEncoding(int siteCode) {
-    return siteCode == 7 || siteCode == 8 ? TextEncoding::Utf8 : TextEncoding::Gbk;
-}
-
 std::string DecodeText(std::string_view bytes, TextEncoding encoding) {
     return encoding == TextEncoding::Utf8 ? decodeUtf8(bytes) : decodeGbk(bytes);
 }

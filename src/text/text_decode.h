@@ -5,10 +5,8 @@
 
 namespace vorla {
 
-// The character set a site's replies are read in: UTF-8 for Meilishuo (7) and Suning (8), GBK for every other
-// site. What a reply declares about itself is never consulted.
+// The character sets Vorla reads replies in (a site's profile names its own).
 enum class TextEncoding { Utf8, Gbk };
-TextEncoding ReplyEncoding(int siteCode);
 
 // Turns reply bytes into UTF-8 text. Never throws on bad input and never stops early: every byte that does not
 // begin a valid character is replaced by U+FFFD and decoding goes on with the next byte, so the ASCII markers

@@ -1,3 +1,4 @@
+#include "site_profile.h"
 #include "text_decode.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "description_address.h"
 #include "rule_book.h"
 #include "site_fixture.h"
+#include "site_profile.h"
 #include "text_decode.h"
 
 #include <gtest/gtest.h>

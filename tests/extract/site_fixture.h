@@ -17,9 +17,17 @@ namespace vorla::test {
 
 inline const std::filesystem::path kSitesDir = std::filesystem::path(VORLA_FIXTURES_DIR) / "sites";
 
-inline const std::vector<std::string> kSiteFixtureNames = {
-    "aliexpress", "tmall", "taobao",   "1688",    "dhgate", "jd",      "meilishuo", "suning", "gome",
-    "vancl",      "eelly", "dangdang", "alibaba", "ebay",   "mogujie", "yhd",       "opple"};
+// The folders of a fixture folder, sorted: each is one fixture.
+inline std::vector<std::string> FixtureFolders(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.is_directory())
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+inline const std::vector<std::string> kSiteFixtureNames = FixtureFolders(kSitesDir);
 
 // What expected.txt says about one site (format in tests/fixtures/sites/README.md).
 struct SiteFixture {
@@ -31,6 +39,7 @@ struct SiteFixture {
     std::string documentFile;
     std::vector<std::string> rows; // "<kind> <address>"
     std::string status;
+    std::vector<std::string> layouts; // the names of today's layouts the fixture stands for
 };
 
 // One expected.txt file, wherever it lies.
@@ -58,6 +67,8 @@ inline SiteFixture LoadSiteFixture(const std::filesystem::path& expectedFile) {
             fixture.documentFile = value.substr(value.rfind(' ') + 1);
         } else if (key == "status") {
             fixture.status = value;
+        } else if (key == "layout") {
+            fixture.layouts.push_back(value);
         } else {
             static const std::vector<std::string> kinds = {"description", "main", "colour", "video"};
             auto kind = std::find(kinds.begin(), kinds.end(), key);

@@ -1,4 +1,5 @@
 #include "address_intake.h"
+#include "site_profile.h"
 #include "site_table.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +114,7 @@ TEST(CheckExtractAddress, TrimsThenTestsTheSchemeThenRecognises) {
 TEST(PickUpMarkers, OtherMarkersRepeatTheSiteTableForTheirSites) {
     const auto& other = OtherPickUpMarkers();
     for (SiteCode site : {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}) {
-        for (const std::string& marker : SiteTable()[static_cast<std::size_t>(site - 1)].markers)
+        for (const std::string& marker : ProfileOf(site).markers)
             EXPECT_TRUE(ContainsAnyMarker(marker, other)) << marker;
     }
     EXPECT_EQ(AliPickUpMarkers().size(), 5u);

@@ -1,6 +1,7 @@
 #include "description_address.h"
 
 #include "site_hosts.h"
+#include "site_profile.h"
 #include "text_util.h"
 
 #include <algorithm>
@@ -9,35 +10,6 @@
 namespace vorla {
 
 namespace {
-
-// Where a site's description address stands in its product page.
-struct DescriptionAnchor {
-    SiteCode site;
-    std::vector<std::string> anchors; // tried in order; the first that occurs counts
-    enum class Begin { AtAnchor, AfterAnchor, TwoAfterAnchor } begin;
-    char endChar;
-    std::string_view prefix;
-    bool unescapeSlashes; // eBay writes its slashes script-escaped
-};
-
-const std::vector<DescriptionAnchor>& descriptionAnchors() {
-    using Begin = DescriptionAnchor::Begin;
-    static const std::vector<DescriptionAnchor> anchors = [] {
-        std::string taobaoCdn = "//" + std::string(hosts::kTaobaoDescriptionCdn);
-        std::string alibabaCdn = "//" + std::string(hosts::kAlibabaDescriptionCdn);
-        return std::vector<DescriptionAnchor>{
-            {kSiteAliExpress, {"descUrl=\""}, Begin::AfterAnchor, '"', "http:", false},
-            {kSiteTmall, {taobaoCdn, alibabaCdn}, Begin::AtAnchor, '"', "http:", false},
-            {kSiteTaobao, {taobaoCdn, alibabaCdn}, Begin::AtAnchor, '\'', "http:", false},
-            {kSite1688, {"data-tfs-url=\""}, Begin::AfterAnchor, '"', "", false},
-            {kSiteDHgate, {"data-url=\""}, Begin::AfterAnchor, '"', "", false},
-            {kSiteJD, {"desc:"}, Begin::TwoAfterAnchor, '\'', "http:", false},
-            {kSiteGome, {"htmlHref:\""}, Begin::AfterAnchor, '"', "", false},
-            {kSiteEbay, {"descUrl\":\""}, Begin::AfterAnchor, '"', "", true},
-        };
-    }();
-    return anchors;
-}
 
 // Description hosts that answer over https only: their protocol-relative addresses get "https:".
 const std::vector<std::string>& httpsOnlyHosts() {
@@ -55,18 +27,13 @@ std::string_view schemePrefix(const DescriptionAnchor& rule, std::string_view va
 }
 
 const DescriptionAnchor* anchorRule(SiteCode site) {
-    const auto& rules = descriptionAnchors();
-    auto rule = std::find_if(rules.begin(), rules.end(), [site](const auto& r) { return r.site == site; });
-    return rule == rules.end() ? nullptr : &*rule;
+    const auto& anchor = ProfileOf(site).description.anchor;
+    return anchor.empty() ? nullptr : &anchor.front();
 }
 
-// Hosts whose description data is built from the item id of the page address.
+// The host whose description data is built from the item id of the page address (empty: none).
 std::string_view itemDataHost(SiteCode site) {
-    if (site == kSiteMeilishuo)
-        return hosts::kMeilishuoItem;
-    if (site == kSiteMogujie)
-        return hosts::kMogujieShop;
-    return {};
+    return ProfileOf(site).description.itemDataHost;
 }
 
 std::string fromItemId(std::string_view host, std::string_view pageAddress) {

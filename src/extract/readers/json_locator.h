@@ -1,22 +1,11 @@
 #pragma once
 
+#include "page_layout.h"
+
 #include <cstddef>
 #include <string_view>
 
 namespace vorla {
-
-// Where a layout keeps a JSON object in a page's script text, e.g. "window._d_c_.DCData = {…}":
-//   marker   the text the object follows;
-//   leadIn   a text that must begin within kLongestLeadIn bytes after the marker, after which the object
-//            follows instead (empty: none);
-//   innerKey when set, the object wanted is the one that follows this text inside the object found so far
-//            ("window.runParams = { data: {…} }").
-// Between each of these texts and its object stand only blanks and at most one of "=", ":", "," or "(".
-struct JsonSpot {
-    std::string_view marker = {};
-    std::string_view leadIn = {};
-    std::string_view innerKey = {};
-};
 
 inline constexpr std::size_t kLongestLeadIn = 64;
 

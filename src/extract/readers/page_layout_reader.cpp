@@ -5,6 +5,7 @@
 #include "json_locator.h"
 #include "picture_address.h"
 #include "text_util.h"
+#include "token_scanner.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,69 +1,13 @@
 #pragma once
 
-#include "json_locator.h"
+#include "page_layout.h"
 #include "site_code.h"
-#include "token_scanner.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vorla {
-
-// A part of the product that today's layouts read where the site's own rules found nothing.
-enum class LayoutSection {
-    Gallery,             // main pictures (MainPicture rows)
-    Colour,              // colour pictures (ColourPicture rows)
-    Video,               // the product video's address (one ProductVideo row)
-    DescriptionAddress,  // the description document's address
-    DescriptionPictures, // pictures of the description document (DescriptionPicture rows)
-};
-
-// What is done to a value after the normaliser (pictures) or to the address as found (addresses).
-enum class LayoutFixUp {
-    None,
-    LargestEbayPicture, // ".../s-l500.jpg" -> ".../s-l1600.jpg": eBay's largest rendition
-    StripSizeSuffix,    // "a.jpg_640x640.jpg" -> "a.jpg": the original behind a sized copy
-    TrimQuotes,         // before the normaliser: 'a', "a" or &quot;a&quot; (inside a CSS url()) -> a
-};
-
-// An attribute of the first start tag of a name and an id, its character references decoded; the tag's
-// attributes may stand in any order. An empty name: no such rule.
-struct LayoutTag {
-    std::string_view name = {}; // lower case
-    std::string_view id = {};
-    std::string_view attribute = {}; // lower case
-};
-
-// One place a layout keeps a section. With a path, the values are the strings at that path in the layout's JSON
-// object (JsonDocument paths). With a tag, the value is that tag's attribute. Otherwise they are cut out of the
-// text like a scanner rule: every token between startToken and endToken in the part between sectionStart and
-// sectionEnd (kWholeText: everywhere).
-struct LayoutRule {
-    LayoutSection section = LayoutSection::Gallery;
-    std::string_view path = {};
-    LayoutTag tag = {};
-    std::string_view sectionStart = kWholeText;
-    std::string_view sectionEnd = {};
-    std::string startToken = {};
-    std::string_view endToken = {};
-    bool valueFromStartToken = false; // the value begins at the start token itself
-    std::string prefix = {};          // put before the value (a picture's: after the normaliser)
-    ScanMode mode = ScanMode::Normalise;
-    LayoutFixUp fixUp = LayoutFixUp::None;
-};
-
-// One layout of a site's product pages. A layout applies to a page that holds its sign (empty: any page) and,
-// for its JSON rules, its object at the spot. documentField: the description document may be a JSON or JSONP
-// reply whose field of this name holds the HTML that the DescriptionPictures rules read (empty: the document as
-// it is; a document that is no such reply is read as it is too).
-struct PageLayout {
-    std::string_view name = {};
-    std::string_view sign = {};
-    JsonSpot json = {};
-    std::vector<LayoutRule> rules = {};
-    std::string_view documentField = {};
-};
 
 // The layouts of today's pages of a site, in the order they are tried (none for most sites). Built once from the
 // configured host names.

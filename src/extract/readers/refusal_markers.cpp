@@ -1,6 +1,6 @@
 #include "refusal_markers.h"
 
-#include "site_hosts.h"
+#include "site_profile.h"
 #include "text_util.h"
 
 #include <curl/curl.h>
@@ -12,16 +12,6 @@
 namespace vorla {
 
 namespace {
-
-constexpr std::string_view kLoginPage = "登录页面";
-constexpr std::string_view kRiskCheckPage = "风险验证页面";
-constexpr std::string_view kSecurityCheckPage = "安全验证页面";
-constexpr std::string_view kAccessDeniedPage = "拒绝访问页面";
-
-// The denial page of a content network is a few hundred bytes, a security check page some ten kilobytes; a
-// product page that merely mentions their words is far longer, and is not searched for them.
-constexpr std::size_t kLongestDenialPage = 16 * 1024;
-constexpr std::size_t kLongestCheckPage = 512 * 1024;
 
 struct UrlDeleter {
     void operator()(CURLU* url) const { curl_url_cleanup(url); }
@@ -55,10 +45,6 @@ HostAndPath hostAndPath(std::string_view address) {
     return result;
 }
 
-bool appliesTo(const RefusalMarker& marker, SiteCode site) {
-    return marker.sites.empty() || std::find(marker.sites.begin(), marker.sites.end(), site) != marker.sites.end();
-}
-
 bool pageMatches(const RefusalMarker& marker, std::string_view page) {
     if (marker.texts.empty() || (marker.longestPage != 0 && page.size() > marker.longestPage))
         return false;
@@ -68,39 +54,22 @@ bool pageMatches(const RefusalMarker& marker, std::string_view page) {
 
 } // namespace
 
-const std::vector<RefusalMarker>& RefusalMarkers() {
-    static const std::vector<RefusalMarker> markers = [] {
-        const std::vector<SiteCode> alibabaGroup = {kSiteAliExpress, kSiteTmall, kSiteTaobao, kSite1688, kSiteAlibaba};
-        std::vector<RefusalMarker> rows;
-        for (std::string_view host : {hosts::kTaobaoLogin, hosts::kTmallLogin, hosts::k1688Login, hosts::kJDPassport,
-                                      hosts::kJDMobileLogin, hosts::kAliExpressLogin, hosts::kEbaySignIn})
-            rows.push_back({kLoginPage, host, "", {}, 0, {}});
-        rows.push_back({kRiskCheckPage, hosts::kJDRiskCheck, "/privatedomain/risk_handler", {}, 0, {}});
-        rows.push_back({kSecurityCheckPage, "", "", {"<!--rgv587_flag:sm-->"}, kLongestCheckPage, alibabaGroup});
-        rows.push_back({kSecurityCheckPage,
-                        "",
-                        "",
-                        {"window._config_ = {\"action\":", "punish"},
-                        kLongestCheckPage,
-                        alibabaGroup});
-        // The denial page writes its reference number either plainly or with character references.
-        rows.push_back({kAccessDeniedPage, "", "", {"Access Denied", "Reference #"}, kLongestDenialPage, {}});
-        rows.push_back({kAccessDeniedPage, "", "", {"Access Denied", "Reference&#32;&#35;"}, kLongestDenialPage, {}});
-        return rows;
-    }();
-    return markers;
+std::vector<const RefusalMarker*> RefusalMarkers(SiteCode site) {
+    std::vector<const RefusalMarker*> rows;
+    for (const auto* table : {&EverySiteHostRefusals(), &ProfileOf(site).refusals, &EverySitePageRefusals()})
+        for (const RefusalMarker& marker : *table)
+            rows.push_back(&marker);
+    return rows;
 }
 
 std::optional<Refusal> FindRefusal(std::string_view finalAddress, std::string_view page, SiteCode site) {
     const HostAndPath where = hostAndPath(finalAddress);
-    for (const RefusalMarker& marker : RefusalMarkers()) {
-        if (!appliesTo(marker, site))
-            continue;
-        if (!marker.host.empty()) {
-            if (where.host == marker.host && where.path.starts_with(marker.pathStart))
-                return Refusal{std::string(marker.reason) + " " + where.host + std::string(marker.pathStart)};
-        } else if (pageMatches(marker, page)) {
-            return Refusal{std::string(marker.reason)};
+    for (const RefusalMarker* marker : RefusalMarkers(site)) {
+        if (!marker->host.empty()) {
+            if (where.host == marker->host && where.path.starts_with(marker->pathStart))
+                return Refusal{std::string(marker->reason) + " " + where.host + std::string(marker->pathStart)};
+        } else if (pageMatches(*marker, page)) {
+            return Refusal{std::string(marker->reason)};
         }
     }
     return std::nullopt;

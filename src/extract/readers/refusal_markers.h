@@ -1,5 +1,6 @@
 #pragma once
 
+#include "refusal_marker.h"
 #include "site_code.h"
 
 #include <optional>
@@ -25,20 +26,9 @@ struct Refusal {
     std::string reason;
 };
 
-// One row of the refusal table. A row matches when the reply came from its host (and, with a path, from an
-// address whose path starts with it), or when the page holds every one of its texts. Rows with sites apply to
-// those sites only; rows without apply to every site.
-struct RefusalMarker {
-    std::string_view reason;
-    std::string_view host;               // final address's host, compared without letter case; empty: a page row
-    std::string_view pathStart;          // with host: the final address's path must start with it
-    std::vector<std::string_view> texts; // page row: all of them must occur (exact case)
-    std::size_t longestPage = 0;         // page row: only pages of at most this many bytes (0: any)
-    std::vector<SiteCode> sites;         // empty: every site
-};
-
-// The refusal table, built once from the configured host names.
-const std::vector<RefusalMarker>& RefusalMarkers();
+// The refusal table of a site: the rows of every site's login and check hosts, then the site's own page rows,
+// then the page rows of every site.
+std::vector<const RefusalMarker*> RefusalMarkers(SiteCode site);
 
 // The refusal a site's reply shows, or nothing for an ordinary page. finalAddress is the address the reply came
 // from after redirects; page is its decoded text. Words that ordinary pages carry in their scripts ("punish",

@@ -13,52 +13,6 @@
 
 namespace vorla {
 
-// When a rule applies.
-enum class RuleCondition {
-    Always,
-    BackgroundOption, // only when the option "背景素材" (BackgroundChkbox) is ticked at the moment the rule is reached
-};
-
-// The arguments of one ScanPictureTokens call.
-struct ScanRule {
-    std::string_view sectionStart; // kWholeText for the whole text
-    std::string_view sectionEnd;
-    std::string_view startToken;
-    std::string_view endToken;
-    PictureKind kind;
-    ScanMode mode;
-    RuleCondition condition = RuleCondition::Always;
-};
-
-// What is done to a description document before its rules apply.
-enum class DocumentPreparation {
-    None,
-    UnescapeScriptSlashes, // UnescapeScriptSlashes (description_address.h)
-};
-
-// How the video address is built from the text after the video marker.
-enum class VideoAddressBuilder {
-    None,           // the site lists no video
-    SchemeRelative, // skip two characters (the "//"), take the text up to the next '"', prefix "http://"
-    VideoInfo,      // the text up to the next '"' is a video id for the video-information server
-};
-
-struct VideoRule {
-    std::string_view marker; // empty: no video
-    VideoAddressBuilder builder = VideoAddressBuilder::None;
-};
-
-// Everything the extraction does with the pages of one site.
-struct SiteRules {
-    SiteCode site = kSiteUnknown;
-    std::vector<ScanRule> gallery; // product page, only when "主图颜色图" is ticked
-    bool descriptionInPage = false;
-    std::vector<ScanRule> inPageDescription;   // product page, whatever the options, when descriptionInPage
-    std::vector<ScanRule> documentDescription; // description document otherwise (FindDescriptionAddress)
-    DocumentPreparation preparation = DocumentPreparation::None;
-    VideoRule video; // looked for in the product page when "主图颜色图" is ticked
-};
-
 // The rule book of the extraction: for each site, which scanner rules apply to the product page and to the
 // description document, and where the product video's address stands. Fixed data, compiled in.
 //

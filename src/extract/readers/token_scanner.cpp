@@ -1,7 +1,7 @@
 #include "token_scanner.h"
 
 #include "picture_address.h"
-#include "site_hosts.h"
+#include "site_profile.h"
 #include "text_util.h"
 
 #include <algorithm>
@@ -46,15 +46,18 @@ private:
     std::size_t m_found = npos;
 };
 
-// Completes the address stored for a candidate: JD and Vancl complete some of theirs.
+// Completes the address stored for a candidate as the site's profile says for its kind.
 void completeAddress(std::string& candidate, PictureKind kind, SiteCode site) {
-    if (site == kSiteJD && kind == PictureKind::MainPicture)
-        candidate.insert(0, JDPictureZone());
-    else if (site == kSiteVancl && kind == PictureKind::MainPicture)
-        candidate = NormalisePictureAddress(candidate, site);
-    // JD's description token "//img" consumed the beginning of the picture host.
-    else if (site == kSiteJD && kind == PictureKind::DescriptionPicture)
-        candidate = "http://img" + NormalisePictureAddress(candidate, site);
+    using How = TokenCompletion::How;
+    for (const TokenCompletion& completion : ProfileOf(site).completions) {
+        if (completion.kind != kind)
+            continue;
+        if (completion.how != How::Prefix)
+            candidate = NormalisePictureAddress(candidate, site);
+        if (completion.how != How::NormaliseAgain)
+            candidate.insert(0, completion.prefix);
+        return;
+    }
 }
 
 } // namespace
@@ -87,10 +90,6 @@ void ScanPictureTokens(PictureListPort& list, std::string_view text, std::string
         completeAddress(candidate, kind, site);
         AppendListedPicture(list, kind, candidate);
     }
-}
-
-std::string JDPictureZone() {
-    return "http://" + std::string(hosts::kJDPictureServer) + "/imgzone/";
 }
 
 std::string_view CutAtLastUnderscore(std::string_view address) {

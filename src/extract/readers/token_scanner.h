@@ -2,21 +2,13 @@
 
 #include "picture_list.h"
 #include "site_code.h"
+#include "site_rules.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace vorla {
-
-// How a scanner rule treats each token.
-enum class ScanMode : int {
-    Normalise = 0,       // the token is normalised
-    NormaliseAndCut = 1, // the token is normalised and then cut at its last underscore
-};
-
-// SectionStart that scans the whole text.
-inline constexpr std::string_view kWholeText = "ALL";
 
 // Longest stretch of a raw token, up to its first "?" or ")", that can still be a picture address. Longer
 // stretches (inline data, text of an unclosed quote) are dropped, so that a page cannot make the scan copy
@@ -31,9 +23,6 @@ inline constexpr std::size_t kLongestAddressBytes = 4096;
 void ScanPictureTokens(PictureListPort& list, std::string_view text, std::string_view startToken,
                        std::string_view endToken, std::string_view sectionStart, std::string_view sectionEnd,
                        PictureKind kind, ScanMode mode, SiteCode site);
-
-// Where JD's thumbnails name their main pictures below: the picture host's zone, which their path follows.
-std::string JDPictureZone();
 
 // The text before the last "_" of the address; an address without "_" is returned unchanged.
 std::string_view CutAtLastUnderscore(std::string_view address);

@@ -1,8 +1,8 @@
 #include "container_pictures.h"
 
-#include "description_containers.h"
 #include "page_address.h"
 #include "picture_address.h"
+#include "site_profile.h"
 #include "text_util.h"
 
 #include <libxml/HTMLparser.h>
@@ -161,18 +161,18 @@ private:
 
 std::vector<std::string> ContainerPictures(std::string_view pageText, SiteCode site, std::string_view pageAddress,
                                            bool backgroundAttribute) {
-    const auto containers = DescriptionContainers(site);
+    const auto& containers = ProfileOf(site).containers;
     if (containers.empty())
         return {};
     Document doc = parseHtml(pageText);
     xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
     if (!root)
         return {};
-    for (const DescriptionContainer& container : containers) {
+    for (std::string_view selector : containers) {
         PictureCollector collector(site, pageAddress, backgroundAttribute);
         xmlNode* node = root;
         while (node) {
-            const bool match = matches(node, container.selector);
+            const bool match = matches(node, selector);
             if (match)
                 collector.collect(node);
             node = nextNode(node, root, !match); // a container inside a matched one is not taken twice

@@ -9,7 +9,7 @@
 namespace vorla {
 
 // The description pictures that a page the browser has shown holds in its site's description container
-// (description_containers.h): the first container of the site's rows that holds any, in the order of the page.
+// (the containers of its profile): the first container of the site's rows that holds any, in the order of the page.
 // Within the container, each <img> gives its first address of data-ks-lazyload, data-src, data-lazyload-src,
 // data-lazyload, data-original, original, src2, lazy_src, data-lazy-src and src that is usable, and every
 // background declaration (a style attribute, a <style> element) gives its url(...) addresses; with

@@ -1,4 +1,5 @@
 #include "saved_page.h"
+#include "site_profile.h"
 
 #include "mhtml_page.h"
 #include "page_address.h"

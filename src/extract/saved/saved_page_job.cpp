@@ -1,5 +1,7 @@
 #include "saved_page_job.h"
 
+#include "site_profile.h"
+
 #include "extraction_guard.h"
 #include "http_document_source.h"
 #include "page_extraction.h"
@@ -66,8 +68,8 @@ Kind extract(const std::filesystem::path& file, RecordingExtractionPort& port, c
 
 std::string NoProductAddressMessage() {
     std::string markers;
-    for (const SiteMarkers& row : SiteTable()) {
-        for (const std::string& marker : row.markers)
+    for (const SiteProfile* site : AllSites()) {
+        for (const std::string& marker : site->markers)
             markers += (markers.empty() ? "" : "  ") + marker;
     }
     return "保存的网页中没有找到商品详情页地址，无法识别网站！\r\n"

@@ -1,0 +1,40 @@
+#include "site_rows.h"
+
+namespace vorla::sites {
+
+namespace {
+
+std::vector<PageLayout> layouts() {
+    using enum LayoutSection;
+    return {{.name = "2019–2022",
+             .json = {.marker = "window.runParams", .innerKey = "data:"},
+             .rules = {fromJson(Gallery, "imageModule.imagePathList[]"),
+                       fromJson(Colour, "skuModule.productSKUPropertyList[].skuPropertyValues[].skuPropertyImagePath",
+                                LayoutFixUp::StripSizeSuffix),
+                       fromJson(DescriptionAddress, "descriptionModule.descriptionUrl")}},
+            // Colours and description are left to the site's own scripts: the page holds the gallery only.
+            {.name = "2023–2025",
+             .json = {.marker = "window._d_c_.DCData"},
+             .rules = {fromJson(Gallery, "imagePathList[]")}}};
+}
+
+} // namespace
+
+const SiteProfile& AliExpress() {
+    static const SiteProfile profile{
+        .code = kSiteAliExpress,
+        .name = "aliexpress",
+        .markers = {marker(hosts::kAliExpressDomain, "/")},
+        .pickUpMarkers = {marker(hosts::kAliExpressDomain, "/item/"), marker(hosts::kAliExpressDomain, "/store/")},
+        .rules = documentRules({{"imageBigViewURL=[", "]", "\"https:", "\"", kMain, kPlain},
+                                {"sku-attr-list util-clearfix", "</ul>", "src=\"", "\"", kColour, kCut}},
+                               CommonDocumentRules()),
+        .description = anchoredAt({"descUrl=\""}, DescriptionAnchor::Begin::AfterAnchor, '"', "http:"),
+        .layouts = layouts(),
+        .containers = {"#product-description", "[data-pl=product-description]", ".detail-desc-decorate-richtext"},
+        .refusals = AlibabaGroupRefusals(),
+    };
+    return profile;
+}
+
+} // namespace vorla::sites

@@ -1,0 +1,38 @@
+#include "site_rows.h"
+
+namespace vorla::sites {
+
+namespace {
+
+std::vector<PageLayout> layouts() {
+    using enum LayoutSection;
+    return {
+        {.name = "carousel",
+         .sign = "ux-image-carousel-item",
+         .rules = {fromTokens(Gallery, "data-zoom-src=\"", "\"", LayoutFixUp::LargestEbayPicture)}},
+        {.name = "description frame",
+         .rules = {{.section = DescriptionAddress, .tag = {.name = "iframe", .id = "desc_ifr", .attribute = "src"}}}}};
+}
+
+} // namespace
+
+const SiteProfile& Ebay() {
+    using Edit = AddressEdit::Kind;
+    static const SiteProfile profile{
+        .code = kSiteEbay,
+        .name = "ebay",
+        .markers = {marker(hosts::kEbayWww, "/itm/")},
+        .pickUpMarkers = {marker(hosts::kEbayWww, "/itm/")},
+        .rules = documentRules({{"new enImgCarousel", "});", "maxImageUrl\":\"", "\"", kMain, kPlain}},
+                               CommonDocumentRules()),
+        .description = anchoredAt({"descUrl\":\""}, DescriptionAnchor::Begin::AfterAnchor, '"', "", true),
+        // Script-escaped slashes: deleting "u002F" leaves the backslash, which then becomes "/".
+        .pictureAddress = {.edits = {{Edit::Replace, "u002F", ""}, {Edit::Replace, "\\", "/"}},
+                           .rejectEndings = {".js", ".htm", ".ashx"},
+                           .rejectParts = {"+ path +", "+url+"}},
+        .layouts = layouts(),
+    };
+    return profile;
+}
+
+} // namespace vorla::sites

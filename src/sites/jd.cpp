@@ -1,0 +1,48 @@
+#include "site_rows.h"
+
+namespace vorla::sites {
+
+namespace {
+
+// Where JD's thumbnails name their main pictures below: the picture host's zone, which their path follows.
+std::string pictureZone() {
+    return "http://" + std::string(hosts::kJDPictureServer) + "/imgzone/";
+}
+
+// The description from the https-only host: a JSON or JSONP reply whose "content" holds the HTML, pictures also
+// as CSS backgrounds.
+std::vector<PageLayout> layouts() {
+    using enum LayoutSection;
+    PageLayout copy = browserCopyGallery("data-url=\"", "\"", {"img-hover"});
+    copy.rules.front().prefix = pictureZone();
+    return {{.name = "description api",
+             .rules = {fromTokens(DescriptionPictures, "src=\"", "\""),
+                       fromTokens(DescriptionPictures, "data-lazyload=\"", "\""),
+                       fromTokens(DescriptionPictures, "background-image:url(", ")", LayoutFixUp::TrimQuotes),
+                       fromTokens(DescriptionPictures, "background-image: url(", ")", LayoutFixUp::TrimQuotes)},
+             .documentField = "content"},
+            copy};
+}
+
+} // namespace
+
+const SiteProfile& JD() {
+    using How = TokenCompletion::How;
+    static const SiteProfile profile{
+        .code = kSiteJD,
+        .name = "jd",
+        .markers = {marker(hosts::kJDItem, "/")},
+        .pickUpMarkers = {marker(hosts::kJDItem, "/")},
+        // The description addresses end where a backslash follows them.
+        .rules = documentRules({{"img-hover", "</ul>", "data-url='", "'", kMain, kPlain}}, {wholeText("//img", "\\")}),
+        .description = anchoredAt({"desc:"}, DescriptionAnchor::Begin::TwoAfterAnchor, '\'', "http:"),
+        .pictureAddress = {.edits = {{AddressEdit::Kind::DropTrailing, "'", ""}}},
+        // The description token "//img" consumed the beginning of the picture host.
+        .completions = {{kMain, How::Prefix, pictureZone()}, {kDesc, How::NormaliseAndPrefix, "http://img"}},
+        .layouts = layouts(),
+        .containers = {"#J-detail-content"},
+    };
+    return profile;
+}
+
+} // namespace vorla::sites

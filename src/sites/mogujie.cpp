@@ -1,0 +1,17 @@
+#include "site_rows.h"
+
+namespace vorla::sites {
+
+const SiteProfile& Mogujie() {
+    static const SiteProfile profile{
+        .code = kSiteMogujie,
+        .name = "mogujie",
+        .markers = {marker(hosts::kMogujieShop, "/detail/")},
+        .pickUpMarkers = {marker(hosts::kMogujieShop, "/detail/")},
+        .rules = MeilishuoMogujieRules(),
+        .description = {.itemDataHost = hosts::kMogujieShop},
+    };
+    return profile;
+}
+
+} // namespace vorla::sites

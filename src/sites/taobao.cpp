@@ -1,0 +1,25 @@
+#include "site_rows.h"
+
+namespace vorla::sites {
+
+const SiteProfile& Taobao() {
+    static const SiteProfile profile{
+        .code = kSiteTaobao,
+        .name = "taobao",
+        .markers = {marker(hosts::kTaobaoItem, "/")},
+        .pickUp = PickUp::UpgradeToHttps,
+        // The picture CDN's item pictures are picked up like the group's item pages.
+        .pickUpMarkers = {std::string(hosts::kTaobaoItem), marker(hosts::kAlibabaPictureCdn, "/tfscom/")},
+        .rules = documentRules(TmallTaobaoGallery(), CommonDocumentRules(), DocumentPreparation::None,
+                               {"\"videoId\":\"", VideoAddressBuilder::VideoInfo}),
+        .description = TmallTaobaoDescription('\''),
+        .pictureAddress = {.rejectEndings = {"/online.aw", "/promotion_image.php", "spaceball.gif", ".htm"},
+                           .rejectParts = {hosts::kAlibabaQrCodeServer, "/wangwang/smiley/"}},
+        .layouts = {IceLayout(), DescriptionHostsLayout("'")},
+        .containers = {"#J_DivItemDesc", ".descV8-container", "#description"},
+        .refusals = AlibabaGroupRefusals(),
+    };
+    return profile;
+}
+
+} // namespace vorla::sites
