@@ -22,6 +22,10 @@ void ExtractionWindowPort::appendRow(PictureKind kind, const std::string& addres
     });
 }
 
+void ExtractionWindowPort::showProgress(ExtractionStep step) {
+    showStatus(std::string(ExtractionStepText(step)));
+}
+
 void ExtractionWindowPort::showStatus(const std::string& text) {
     post([text](TMainForm& w) { w.Dovrik(QString::fromStdString(text)); });
 }

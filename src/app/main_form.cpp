@@ -179,6 +179,7 @@ TMainForm::TMainForm(FileLocations locations, QWidget* parent) : QWidget(parent)
 }
 
 TMainForm::~TMainForm() {
+    m_stopJobs.request_stop();
     m_bridge->close();
 }
 
@@ -723,6 +724,7 @@ bool TMainForm::folderDrop(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    m_stopJobs.request_stop();
     m_bridge->close(); // from here on no job reaches the window
     if (m_writesSettings)
         SaveSettings();

@@ -2,6 +2,7 @@
 
 #include "check_files.h"
 #include "download_start_port.h"
+#include "extraction_result.h"
 #include "file_locations.h"
 #include "http_client.h"
 #include "list_command_port.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 class QCheckBox;
@@ -190,7 +192,8 @@ private:
     bool folderDrop(QObject* watched, QEvent* event);
     bool pageDrop(QObject* watched, QEvent* event);
     void choosePage(const QString& file);
-    void startExtraction(std::function<void(ExtractionPort&, const TransportTemplate&, CookieJar&)> job);
+    void startExtraction(
+        std::function<ExtractionResult(ExtractionPort&, const TransportTemplate&, CookieJar&, std::stop_token)> job);
     void setListHeight();
 
     FileLocations m_locations;
@@ -213,6 +216,7 @@ private:
     QObject* m_pressed = nullptr;
     PictureListModel* m_model = nullptr;
     std::shared_ptr<UiBridge> m_bridge;
+    std::stop_source m_stopJobs; // set when the window closes: every job stops at its next step
 };
 
 } // namespace vorla

@@ -107,8 +107,10 @@ void TMainForm::OKSpeedButtonClick() {
     if (check.outcome == ExtractAddressCheck::Outcome::NotHttp) {
         // No web address: the box may name a page that the browser saved.
         if (std::optional<std::filesystem::path> file = SavedPageFileOf(TBURLEdit->text().toStdString())) {
-            startExtraction([file = *file](ExtractionPort& port, const TransportTemplate& transport, CookieJar& jar) {
-                RunSavedPageExtraction(file, port, transport, jar);
+            startExtraction([file = *file](ExtractionPort& port, const TransportTemplate& transport, CookieJar& jar,
+                                           std::stop_token stop) {
+                return RunSavedPageExtraction(
+                    {.file = file, .transport = transport, .cookieJar = &jar, .stop = std::move(stop)}, port);
             });
             return;
         }
@@ -121,21 +123,26 @@ void TMainForm::OKSpeedButtonClick() {
         return;
     }
     startExtraction([address = check.address, site = check.site](ExtractionPort& port,
-                                                                 const TransportTemplate& transport, CookieJar& jar) {
-        RunExtraction(address, site, port, transport, jar);
+                                                                 const TransportTemplate& transport, CookieJar& jar,
+                                                                 std::stop_token stop) {
+        return RunExtraction(
+            {.address = address, .site = site, .transport = transport, .cookieJar = &jar, .stop = std::move(stop)},
+            port);
     });
 }
 
-void TMainForm::startExtraction(std::function<void(ExtractionPort&, const TransportTemplate&, CookieJar&)> job) {
+void TMainForm::startExtraction(
+    std::function<ExtractionResult(ExtractionPort&, const TransportTemplate&, CookieJar&, std::stop_token)> job) {
     m_model->clear();
     // A download under way keeps its button off; it turns it on itself when it ends.
     if (!m_downloadRunning)
         DownSpeedButton->setEnabled(true);
     OKSpeedButton->setEnabled(false);
     auto port = std::make_shared<ExtractionWindowPort>(m_bridge, this);
-    startJobThread(
-        [job = std::move(job), port, transport = m_transport, jar = m_cookieJar] { job(*port, transport, *jar); },
-        [this] { OKSpeedButton->setEnabled(true); });
+    // The ending is shown through the same port, so that it follows everything the job handed over.
+    startJobThread([job = std::move(job), port, transport = m_transport, jar = m_cookieJar,
+                    stop = m_stopJobs.get_token()] { ShowExtractionEnding(job(*port, transport, *jar, stop), *port); },
+                   [this] { OKSpeedButton->setEnabled(true); });
 }
 
 namespace {

@@ -110,6 +110,8 @@ json toJson(const Manifest& manifest) {
                 {"status", StatusName(manifest.status)}};
     if (!manifest.reason.empty())
         out["reason"] = manifest.reason;
+    if (!manifest.reasonCode.empty())
+        out["reason_code"] = manifest.reasonCode;
     out["rows"] = std::move(rows);
     return out;
 }
@@ -124,6 +126,7 @@ Manifest fromJson(const json& in) {
     manifest.updated = in.value("updated", "");
     manifest.status = valueOf(kProductStatusNames, in.at("status").get<std::string>());
     manifest.reason = in.value("reason", "");
+    manifest.reasonCode = in.value("reason_code", "");
     for (const json& row : in.at("rows"))
         manifest.rows.push_back(rowFromJson(row));
     return manifest;

@@ -48,7 +48,8 @@ struct Manifest {
     std::string created; // UTC, ISO 8601
     std::string updated;
     Status status = Status::Incomplete;
-    std::string reason; // for Blocked and Failed
+    std::string reason;     // for Blocked and Failed: the line printed for it
+    std::string reasonCode; // for Blocked and Failed: what ended it, as a code (ExtractionReasonCode)
     std::vector<ManifestRow> rows;
 
     int count(ManifestRow::Status status) const;

@@ -151,8 +151,9 @@ bool ProductDownload::listAnew(const std::string& address, SiteCode site, Manife
     } else {
         const bool refused = extraction.outcome == ProductExtraction::Outcome::Refused;
         manifest.status = refused ? Manifest::Status::Blocked : Manifest::Status::Failed;
-        manifest.reason =
-            extraction.outcome == ProductExtraction::Outcome::Listed ? "no pictures listed" : extraction.text;
+        const bool listed = extraction.outcome == ProductExtraction::Outcome::Listed;
+        manifest.reason = listed ? "no pictures listed" : extraction.text;
+        manifest.reasonCode = listed ? "no-pictures" : extraction.reason;
         report.outcome = refused ? ProductReport::Outcome::Blocked : ProductReport::Outcome::Failed;
         report.reason = manifest.reason;
         folder = chooseFolder(address, manifest);

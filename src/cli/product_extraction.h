@@ -1,10 +1,12 @@
 #pragma once
 
 #include "cookie_jar.h"
+#include "extraction_result.h"
 #include "picture_list.h"
 #include "site_code.h"
 #include "transport_template.h"
 
+#include <stop_token>
 #include <string>
 
 namespace vorla {
@@ -13,13 +15,30 @@ namespace vorla {
 struct ProductExtraction {
     enum class Outcome { Listed, Refused, Failed };
     Outcome outcome = Outcome::Failed;
-    std::string text; // the job's last word: the count message, or why nothing was listed
+    bool partial = false; // listed, but the description could not be had
+    std::string reason;   // the reason code (ExtractionReasonCode)
+    std::string text;     // the command line's line for it (ExtractionReasonText)
     std::string title;
+    ExtractionResult result;
     PictureList list;
 };
 
+// The named values an extraction of one product runs with; the options are those of the window's two check boxes.
+struct ProductRequest {
+    std::string address;
+    SiteCode site = kSiteUnknown;
+    bool mainAndColour = true;
+    bool background = false;
+    TransportTemplate transport = {};
+    CookieJar* cookieJar = nullptr;
+    std::stop_token stop = {};
+};
+
 // Runs the shared extraction job on the calling thread, through a port that keeps the rows in memory and the
-// job's texts for the report; the options are those of the window's two check boxes.
+// page's title.
+ProductExtraction ExtractProduct(const ProductRequest& request);
+
+// The same with the values given one by one.
 ProductExtraction ExtractProduct(const std::string& address, SiteCode site, bool mainAndColour, bool background,
                                  const TransportTemplate& transport, CookieJar& cookieJar);
 

@@ -8,12 +8,6 @@
 
 namespace vorla {
 
-// User texts of the address intake.
-inline constexpr const char* kPickedUpStatusText = "已检测到有效的地址，系统会智能过滤相同图片";
-inline constexpr const char* kNotHttpStatusText = "网址不正确。请输入并确认您要提取的网址！";
-inline constexpr const char* kUnrecognisedMessageText =
-    "无法识别的网址，请检查并重新输入网址！\r\n网址应为  宝贝（产品）详情页地址！";
-
 // The clipboard pick-up when the pointer enters the address box. Given the clipboard text (unchanged, not
 // trimmed) and the box's current text, returns the text to put into the box, or nothing. A text that names an
 // Alibaba-group item host and begins with "http://" is upgraded to "https://". Nothing is returned when the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extraction_texts.h"
+#include "http_client.h"
 
 #include <optional>
 #include <string>
@@ -17,8 +17,8 @@ public:
     // The document of the last successful fetch as today's layouts read it, when that differs from the decoded
     // text (see ProductPage::layoutText); empty: the decoded text.
     virtual std::string_view layoutText() const { return {}; }
-    // The status text telling why the last fetch had nothing.
-    virtual std::string_view failureStatus() const { return kDescriptionFailedStatus; }
+    // Why the last fetch had nothing.
+    virtual HttpFailure failure() const { return {}; }
     // The job is ending: let go of connections before the extract button comes back.
     virtual void release() {}
 };

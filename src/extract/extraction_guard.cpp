@@ -2,29 +2,23 @@
 
 namespace vorla {
 
-ExtractionOutcome GuardExtraction(RecordingExtractionPort& port, DocumentSource* documents,
-                                  const std::function<ExtractionOutcome::Kind()>& body) {
-    using Kind = ExtractionOutcome::Kind;
-    Kind kind = Kind::Failed;
+ExtractionResult GuardExtraction(RecordingExtractionPort& port, DocumentSource* documents, ExtractionResult& result,
+                                 const std::function<ExtractionEnding()>& body) {
     try {
-        kind = body();
+        result.ending = body();
     } catch (const PortClosed&) {
         // The window is gone: nothing is left to tell.
-        if (documents != nullptr)
-            documents->release();
-        return {Kind::Closed, port.lastStatus()};
+        result.ending = ExtractionEnding::Stopped;
     } catch (...) {
         // Rows listed so far stay; the user may start again.
+        result.ending = ExtractionEnding::Failed;
+    }
+    if (result.ending == ExtractionEnding::Stopped || result.ending == ExtractionEnding::Failed) {
         if (documents != nullptr)
             documents->release();
-        try {
-            port.setExtractEnabled(true);
-        } catch (...) {
-        }
     }
-    if (kind == Kind::Failed && port.added() > 0)
-        kind = Kind::Listed;
-    return {kind, port.lastStatus()};
+    result.added = port.added();
+    return result;
 }
 
 } // namespace vorla

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "document_source.h"
-#include "extraction_outcome.h"
+#include "extraction_result.h"
 #include "recording_extraction_port.h"
 
 #include <functional>
 
 namespace vorla {
 
-// The boundary of an extraction: runs the body, which returns how it ended. A closed port ends it as Closed with
-// nothing more said; any other failure lets go of the source (if any), enables the extract button and ends it as
-// Failed. An ending other than Refused or Closed counts as Listed once the job added rows. The outcome's text is
-// the last status text the port showed.
-ExtractionOutcome GuardExtraction(RecordingExtractionPort& port, DocumentSource* documents,
-                                  const std::function<ExtractionOutcome::Kind()>& body);
+// The boundary of an extraction: runs the body, which fills the result and returns how the job ended; gives the
+// result back. A closed
+// port ends it as Stopped; any other failure lets go of the source (if any) and ends it as Failed. The result
+// counts the rows the job added.
+ExtractionResult GuardExtraction(RecordingExtractionPort& port, DocumentSource* documents, ExtractionResult& result,
+                                 const std::function<ExtractionEnding()>& body);
 
 } // namespace vorla

@@ -7,7 +7,6 @@
 #include "reply_decoder.h"
 #include "site_profile.h"
 #include "text_decode.h"
-#include "text_util.h"
 
 #include <memory>
 
@@ -15,76 +14,57 @@ namespace vorla {
 
 namespace {
 
-using Kind = ExtractionOutcome::Kind;
-
-// An error page's text never needs more bytes than this to fill kStatusTextLimit characters.
-constexpr std::size_t kStatusBytesDecoded = 4 * kStatusTextLimit;
-
 // A site may refuse with an error reply too (a denial page with status 403): that is a refusal like any other.
-bool refusedWithError(const HttpFailure& failure, const std::string& finalAddress, SiteCode site,
-                      TextEncoding encoding) {
+std::optional<Refusal> refusedWithError(const HttpFailure& failure, const std::string& finalAddress, SiteCode site,
+                                        TextEncoding encoding) {
     if (failure.kind != HttpFailure::Kind::Http)
-        return false;
-    return FindRefusal(finalAddress, DecodeText(failure.message, encoding), site).has_value();
+        return std::nullopt;
+    return FindRefusal(finalAddress, DecodeText(failure.message, encoding), site);
+}
+
+// How a page that could not be fetched ends the job. An error page's body is kept only as far as the status line
+// can show it: the front end never receives more.
+ExtractionEnding pageFailed(HttpFailure failure, const std::string& finalAddress, ExtractionResult& result) {
+    if (std::optional<Refusal> refusal = refusedWithError(failure, finalAddress, result.site, result.encoding)) {
+        result.detail = refusal->reason;
+        return ExtractionEnding::Refused;
+    }
+    if (failure.kind == HttpFailure::Kind::Stopped)
+        return ExtractionEnding::Stopped;
+    if (failure.message.size() > kFailureBodyKept)
+        failure.message.resize(kFailureBodyKept);
+    result.failure = std::move(failure);
+    return ExtractionEnding::PageFailed;
 }
 
 } // namespace
 
-// An error page without text shows its status, so that the status line never goes blank. libcurl's messages are
-// ASCII. A long error page is cut here, on the job's thread: the window never receives more than it can show.
-std::string PageFailureText(const HttpFailure& failure, TextEncoding encoding) {
-    switch (failure.kind) {
-    case HttpFailure::Kind::Http:
-        break;
-    case HttpFailure::Kind::TooLarge:
-        return std::string(kPageTooLargeStatus);
-    case HttpFailure::Kind::Deadline:
-        return std::string(kPageDeadlineStatus);
-    case HttpFailure::Kind::BadAddress:
-        return std::string(kBadAddressStatus);
-    case HttpFailure::Kind::Transport:
-        return failure.message;
-    }
-    const std::string_view bytes = std::string_view(failure.message).substr(0, kStatusBytesDecoded);
-    const std::string text = DecodeText(bytes, encoding);
-    if (text::isBlank(text))
-        return "HTTP " + std::to_string(failure.status);
-    return std::string(text::firstChars(text, kStatusTextLimit));
-}
-
-std::string ExtractionCountMessage(int rowCount) {
-    return "图片链接提取完毕！提取到图片 " + std::to_string(rowCount) + " 张。";
-}
-
-ExtractionOutcome RunExtraction(const std::string& address, SiteCode site, ExtractionPort& port,
-                                const TransportTemplate& transport, CookieJar& cookieJar,
-                                std::string_view helpAddress) {
+ExtractionResult RunExtraction(const ExtractionRequest& request, ExtractionPort& port) {
     RecordingExtractionPort recording(port);
-    const TextEncoding encoding = ReplyEncoding(site);
-    // The client lives inside the body, so that a failure lets go of it before the extract button comes back.
-    return GuardExtraction(recording, nullptr, [&] {
-        recording.showStatus(std::string(kFetchingStatus));
-        auto client = std::make_unique<HttpClient>(PageRequestProfile(), transport, &cookieJar);
+    const TextEncoding encoding = ReplyEncoding(request.site);
+    CookieJar ownJar;
+    CookieJar& cookieJar = request.cookieJar != nullptr ? *request.cookieJar : ownJar;
+    ExtractionResult result{.site = request.site, .encoding = encoding};
+    // The client lives inside the body, so that a failure lets go of it before the job returns.
+    return GuardExtraction(recording, nullptr, result, [&] {
+        recording.showProgress(ExtractionStep::FetchingPage);
+        auto client = std::make_unique<HttpClient>(PageRequestProfile(), request.transport, &cookieJar);
+        client->setStop(request.stop);
         std::string reply; // the page's bytes, which today's layouts may read; the document source keeps its own
         ReplyDecoder decoder(reply, encoding);
-        if (const HttpResult got = client->get(address, decoder, reply); !got) {
-            const HttpFailure failure = got.error();
+        if (const HttpResult got = client->get(request.address, decoder, reply); !got) {
             const std::string finalAddress = client->finalAddress();
             client.reset();
-            if (refusedWithError(failure, finalAddress, site, encoding)) {
-                recording.setExtractEnabled(true);
-                recording.showMessage(std::string(kRefusalMessage));
-                recording.showStatus(std::string(kRefusalStatus));
-                return Kind::Refused;
-            }
-            recording.setExtractEnabled(true);
-            recording.showStatus(PageFailureText(failure, encoding));
-            return Kind::Failed;
+            return pageFailed(got.error(), finalAddress, result);
         }
         const std::string page = decoder.finish();
-        ProductPage product{page, address, client->finalAddress(), site, decoder.layoutText()};
+        ProductPage product{page, request.address, client->finalAddress(), request.site, decoder.layoutText()};
         HttpDocumentSource documents(std::move(client), encoding);
-        return ExtractFromPage(product, recording, documents, helpAddress).kind;
+        const ExtractionResult fromPage = ExtractFromPage(product, recording, documents, request.stop);
+        result.rowCount = fromPage.rowCount;
+        result.detail = fromPage.detail;
+        result.failure = fromPage.failure;
+        return fromPage.ending;
     });
 }
 

@@ -1,34 +1,29 @@
 #pragma once
 
-#include "extraction_outcome.h"
+#include "cookie_jar.h"
 #include "extraction_port.h"
-#include "extraction_texts.h"
-#include "http_client.h"
+#include "extraction_result.h"
 #include "site_code.h"
-#include "site_hosts.h"
-#include "text_decode.h"
+#include "transport_template.h"
 
-#include <cstddef>
+#include <stop_token>
 #include <string>
-#include <string_view>
 
 namespace vorla {
 
-// The status text of a page that could not be fetched: an HTTP error shows the error page's text decoded like any
-// reply of the site (at most kStatusTextLimit characters), or its status when the page has no text; a body too
-// long, a request past its deadline and an address with control characters show their own texts; other failures
-// show the transport's message.
-std::string PageFailureText(const HttpFailure& failure, TextEncoding encoding);
+// What an extraction of a product address is started with, fixed for its whole run.
+struct ExtractionRequest {
+    std::string address; // trimmed
+    SiteCode site = kSiteUnknown;
+    TransportTemplate transport = {};
+    CookieJar* cookieJar = nullptr; // the front end's shared jar; null: a jar of the job's own
+    std::stop_token stop = {};      // asked: the job ends at the next step, a transfer under way at once
+};
 
-// The extraction job: fetches the product page at the trimmed address, then lists its pictures through
-// ExtractFromPage (page_extraction.h), which also fetches the description document with the same client.
-// Runs synchronously on the caller's thread (the window starts it on a worker with the values fixed when the
-// extract button was pressed) and talks to the window only through the port. Never throws: a closed port ends
-// it quietly, any other failure ends it with the extract button enabled. Returns how it ended, for front ends
-// without a window. helpAddress is opened in the browser when the description of a 1688 page cannot be fetched
-// (empty: nothing).
-ExtractionOutcome RunExtraction(const std::string& address, SiteCode site, ExtractionPort& port,
-                                const TransportTemplate& transport, CookieJar& cookieJar,
-                                std::string_view helpAddress = hosts::k1688HelpUrl);
+// The extraction job: fetches the product page at the address, then lists its pictures through ExtractFromPage
+// (page_extraction.h), which also fetches the description document with the same client. Runs synchronously on
+// the caller's thread (the window starts it on a worker with the values fixed when the extract button was
+// pressed) and talks to the front end only through the port while it runs. Returns how it ended; never throws.
+ExtractionResult RunExtraction(const ExtractionRequest& request, ExtractionPort& port);
 
 } // namespace vorla

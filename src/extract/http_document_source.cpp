@@ -4,22 +4,6 @@
 
 namespace vorla {
 
-namespace {
-
-// A document too long or too slow says so; every other failure is the description that cannot be had.
-std::string_view statusFor(HttpFailure::Kind kind) {
-    switch (kind) {
-    case HttpFailure::Kind::TooLarge:
-        return kPageTooLargeStatus;
-    case HttpFailure::Kind::Deadline:
-        return kPageDeadlineStatus;
-    default:
-        return kDescriptionFailedStatus;
-    }
-}
-
-} // namespace
-
 std::optional<std::string> HttpDocumentSource::fetch(const std::string& address) {
     if (!m_client)
         return std::nullopt;
@@ -28,7 +12,8 @@ std::optional<std::string> HttpDocumentSource::fetch(const std::string& address)
     m_layoutText = {};
     ReplyDecoder decoder(m_reply, m_encoding);
     if (const HttpResult got = m_client->get(address, decoder, m_reply); !got) {
-        m_failureStatus = statusFor(got.error().kind);
+        m_failure = got.error();
+        m_failure.message.clear(); // the body of a description's error page tells the user nothing
         return std::nullopt;
     }
     std::string text = decoder.finish();

@@ -17,7 +17,7 @@ public:
 
     std::optional<std::string> fetch(const std::string& address) override;
     std::string_view layoutText() const override { return m_layoutText; }
-    std::string_view failureStatus() const override { return m_failureStatus; }
+    HttpFailure failure() const override { return m_failure; }
     void release() override { m_client.reset(); }
 
 private:
@@ -25,7 +25,7 @@ private:
     TextEncoding m_encoding;
     std::string m_reply; // the last reply's bytes, kept while layoutText reads them
     std::string_view m_layoutText;
-    std::string_view m_failureStatus = kDescriptionFailedStatus;
+    HttpFailure m_failure;
 };
 
 } // namespace vorla

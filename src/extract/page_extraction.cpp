@@ -3,7 +3,6 @@
 #include "container_pictures.h"
 #include "description_address.h"
 #include "extraction_guard.h"
-#include "extraction_texts.h"
 #include "page_layout_reader.h"
 #include "recording_extraction_port.h"
 #include "refusal_markers.h"
@@ -17,18 +16,17 @@ namespace vorla {
 namespace {
 
 using Option = ExtractionPort::Option;
-using Kind = ExtractionOutcome::Kind;
+using Ending = ExtractionEnding;
 
-// One run over one page. Each path that ends the job says how it ended; the outcome follows from that and from
-// the rows the run added.
+// One run over one page. Each path that ends the job says how it ended.
 class PageExtraction {
 public:
     PageExtraction(const ProductPage& page, RecordingExtractionPort& port, DocumentSource& documents,
-                   std::string_view helpAddress)
-        : m_page(page), m_port(port), m_documents(documents), m_helpAddress(helpAddress),
+                   std::stop_token stop, ExtractionResult& result)
+        : m_page(page), m_port(port), m_documents(documents), m_stop(std::move(stop)), m_result(result),
           m_rules(RuleBook::forSite(page.site)), m_layouts(page.asLayoutsRead(), page.site) {}
 
-    Kind run();
+    Ending run();
 
 private:
     std::string_view finalAddress() const {
@@ -36,36 +34,33 @@ private:
     }
     bool mainAndColour() { return m_port.readOption(Option::MainAndColour); }
     void listGallery();
-    Kind listInPageDescription();
-    Kind listSeparateDescription();
+    Ending listInPageDescription();
+    Ending listSeparateDescription();
     bool listContainer(bool videoFirst);
     void listVideo();
-    Kind listDocument(const std::string& text, std::string_view layoutText);
-    Kind descriptionUnavailable();
-    Kind end(Kind kind) {
+    Ending listDocument(const std::string& text, std::string_view layoutText);
+    Ending descriptionUnavailable(Ending ending);
+    // The job is ending: the source lets go of its connections, and the count is taken where the job lists.
+    Ending end(Ending ending) {
         m_documents.release();
-        m_port.setExtractEnabled(true);
-        return kind;
-    }
-    Kind showCount() {
-        m_port.showStatus(ExtractionCountMessage(m_port.rowCount()));
-        return Kind::Listed;
+        if (ending == Ending::Listed)
+            m_result.rowCount = m_port.rowCount();
+        return ending;
     }
 
     const ProductPage& m_page;
     RecordingExtractionPort& m_port;
     DocumentSource& m_documents;
-    std::string_view m_helpAddress;
+    std::stop_token m_stop;
+    ExtractionResult& m_result;
     const SiteRules& m_rules;
     PageLayoutReader m_layouts; // today's layouts, for what the site's rules find nothing for
 };
 
-Kind PageExtraction::run() {
-    if (FindRefusal(finalAddress(), m_page.text, m_page.site)) {
-        end(Kind::Refused);
-        m_port.showMessage(std::string(kRefusalMessage));
-        m_port.showStatus(std::string(kRefusalStatus));
-        return Kind::Refused;
+Ending PageExtraction::run() {
+    if (std::optional<Refusal> refusal = FindRefusal(finalAddress(), m_page.text, m_page.site)) {
+        m_result.detail = refusal->reason;
+        return end(Ending::Refused);
     }
     if (mainAndColour())
         listGallery();
@@ -80,13 +75,12 @@ void PageExtraction::listGallery() {
         m_layouts.listPictures(m_port, LayoutSection::Colour);
 }
 
-Kind PageExtraction::listInPageDescription() {
+Ending PageExtraction::listInPageDescription() {
     const int offered = m_port.offered(PictureKind::DescriptionPicture);
     RuleBook::apply(m_port, m_page.text, m_rules.inPageDescription, m_page.site);
     if (m_port.offered(PictureKind::DescriptionPicture) == offered)
         listContainer(false);
-    end(Kind::Listed);
-    return showCount();
+    return end(Ending::Listed);
 }
 
 // Lists the pictures of the description container of a page the browser has shown (the video row first when
@@ -105,11 +99,9 @@ bool PageExtraction::listContainer(bool videoFirst) {
     return true;
 }
 
-Kind PageExtraction::listSeparateDescription() {
-    if (listContainer(true)) {
-        showCount();
-        return end(Kind::Listed);
-    }
+Ending PageExtraction::listSeparateDescription() {
+    if (listContainer(true))
+        return end(Ending::Listed);
     std::string address = FindDescriptionAddress(m_page.text, m_page.site, m_page.address);
     if (address.empty())
         address = m_layouts.address(LayoutSection::DescriptionAddress);
@@ -119,15 +111,16 @@ Kind PageExtraction::listSeparateDescription() {
         // address made up from the wrong part of the page.
         if (!HasDescriptionAnchor(m_page.text, m_page.site)) {
             listVideo();
-            return descriptionUnavailable();
+            return descriptionUnavailable(Ending::DescriptionNotNamed);
         }
-        m_port.showStatus(std::string(kNoDescriptionAddressStatus));
-        return end(Kind::Failed);
+        return end(Ending::NoDescriptionAddress);
     }
     listVideo();
+    if (m_stop.stop_requested())
+        return end(Ending::Stopped);
     std::optional<std::string> document = m_documents.fetch(address);
     if (!document)
-        return descriptionUnavailable();
+        return descriptionUnavailable(Ending::DescriptionUnavailable);
     return listDocument(*document, m_documents.layoutText());
 }
 
@@ -148,7 +141,9 @@ void PageExtraction::listVideo() {
         m_port.appendRow(PictureKind::ProductVideo, video);
 }
 
-Kind PageExtraction::listDocument(const std::string& text, std::string_view layoutText) {
+// An empty document ends with the count message too, so that the fetching text does not stay on the status line
+// after the job has ended.
+Ending PageExtraction::listDocument(const std::string& text, std::string_view layoutText) {
     if (!text.empty()) {
         const int before = m_port.offered(PictureKind::DescriptionPicture);
         RuleBook::apply(m_port, RuleBook::prepare(text, m_rules.preparation), m_rules.documentDescription, m_page.site,
@@ -159,29 +154,25 @@ Kind PageExtraction::listDocument(const std::string& text, std::string_view layo
         if (m_port.offered(PictureKind::DescriptionPicture) == before)
             m_layouts.listDescriptionPictures(m_port, layoutText.empty() ? std::string_view(text) : layoutText);
     }
-    // An empty document ends with the count message too, so that the fetching text does not stay on the status
-    // line after the job has ended.
-    showCount();
-    return end(Kind::Listed);
+    return end(Ending::Listed);
 }
 
-Kind PageExtraction::descriptionUnavailable() {
-    end(Kind::Failed);
-    m_port.showMessage(std::string(kDescriptionFailedMessage));
-    m_port.showStatus(std::string(m_documents.failureStatus()));
-    if (ProfileOf(m_page.site).helpOnDescriptionFailure && !m_helpAddress.empty())
-        m_port.openAddress(std::string(m_helpAddress));
-    return Kind::Failed;
+Ending PageExtraction::descriptionUnavailable(Ending ending) {
+    m_result.failure = m_documents.failure();
+    if (m_result.failure.kind == HttpFailure::Kind::Stopped)
+        ending = Ending::Stopped;
+    return end(ending);
 }
 
 } // namespace
 
-ExtractionOutcome ExtractFromPage(const ProductPage& page, ExtractionPort& port, DocumentSource& documents,
-                                  std::string_view helpAddress) {
+ExtractionResult ExtractFromPage(const ProductPage& page, ExtractionPort& port, DocumentSource& documents,
+                                 std::stop_token stop) {
     RecordingExtractionPort recording(port);
-    return GuardExtraction(recording, &documents, [&] {
+    ExtractionResult result{.site = page.site, .encoding = ReplyEncoding(page.site)};
+    return GuardExtraction(recording, &documents, result, [&] {
         recording.pageArrived(page.asLayoutsRead());
-        return PageExtraction(page, recording, documents, helpAddress).run();
+        return PageExtraction(page, recording, documents, stop, result).run();
     });
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "document_source.h"
-#include "extraction_outcome.h"
 #include "extraction_port.h"
+#include "extraction_result.h"
 #include "site_code.h"
-#include "site_hosts.h"
 
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -32,12 +32,10 @@ struct ProductPage {
 
 // The extraction's work on a page that has arrived, wherever it came from: tells a refusal from a product page,
 // lists the gallery pictures, finds the description address, lists the video, gets the description document
-// from the source and lists its pictures, and ends with the count message or the failure the user must see.
-// Today's layouts fill the sections the site's rules found nothing for. Ends by letting go of the source and
-// enabling the extract button. Never throws: a closed port ends it quietly (Closed), any other failure ends it
-// with the extract button enabled. helpAddress is opened in the browser when the description of a 1688 page
-// cannot be had (empty: nothing).
-ExtractionOutcome ExtractFromPage(const ProductPage& page, ExtractionPort& port, DocumentSource& documents,
-                                  std::string_view helpAddress = hosts::k1688HelpUrl);
+// from the source and lists its pictures, and returns how it ended. Today's layouts fill the sections the site's
+// rules found nothing for. Lets go of the source before it returns. Never throws: a closed port or a stop ends it
+// as Stopped, any other failure as Failed.
+ExtractionResult ExtractFromPage(const ProductPage& page, ExtractionPort& port, DocumentSource& documents,
+                                 std::stop_token stop = {});
 
 } // namespace vorla

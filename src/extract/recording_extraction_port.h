@@ -8,8 +8,7 @@
 namespace vorla {
 
 // Hands every call on to the window's port and keeps what the job needs to know about its own run: how many
-// candidates of each kind it offered to the list (whether a rule found anything), how many rows it added, and
-// the last status text it showed.
+// candidates of each kind it offered to the list (whether a rule found anything) and how many rows it added.
 class RecordingExtractionPort : public ExtractionPort {
 public:
     explicit RecordingExtractionPort(ExtractionPort& port) : m_port(port) {}
@@ -26,19 +25,12 @@ public:
         ++m_added;
     }
     int rowCount() override { return m_port.rowCount(); }
-    void showStatus(const std::string& text) override {
-        m_lastStatus = text;
-        m_port.showStatus(text);
-    }
-    void setExtractEnabled(bool enabled) override { m_port.setExtractEnabled(enabled); }
+    void showProgress(ExtractionStep step) override { m_port.showProgress(step); }
     bool readOption(Option option) override { return m_port.readOption(option); }
-    void showMessage(const std::string& text) override { m_port.showMessage(text); }
-    void openAddress(const std::string& address) override { m_port.openAddress(address); }
     void pageArrived(std::string_view page) override { m_port.pageArrived(page); }
 
     int offered(PictureKind kind) const { return m_offered[index(kind)]; }
     int added() const { return m_added; }
-    const std::string& lastStatus() const { return m_lastStatus; }
 
 private:
     static std::size_t index(PictureKind kind) { return static_cast<std::size_t>(kind); }
@@ -46,7 +38,6 @@ private:
     ExtractionPort& m_port;
     std::array<int, 4> m_offered{};
     int m_added = 0;
-    std::string m_lastStatus;
 };
 
 } // namespace vorla

@@ -117,6 +117,8 @@ struct HttpClient::Impl {
     Clock::time_point started;
     bool pastDeadline = false;
     bool freshConnection = false;
+    std::stop_token stop;
+    bool stopped = false;
 
     // The handle goes first: closing it closes its connections, which calls onCloseSocket on the members above.
     ~Impl() { easy.reset(); }
@@ -198,6 +200,10 @@ int HttpClient::Impl::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t,
     auto* impl = static_cast<Impl*>(self);
     if (impl->bytesArrived()) {
         impl->lastData = Clock::now();
+    }
+    if (impl->stop.stop_requested()) {
+        impl->stopped = true;
+        return 1;
     }
     const Clock::time_point now = Clock::now();
     if (impl->waitingForData && now - impl->lastData > impl->profile.readTimeout) {
@@ -297,6 +303,7 @@ CURLcode HttpClient::Impl::performOnce(const std::string& address, BodySink& tar
     waitingForData = false;
     timedOut = false;
     pastDeadline = false;
+    stopped = false;
     curl_easy_setopt(h, CURLOPT_URL, address.c_str());
     if (freshConnection) {
         // A new connection for this request; keeping one connection only closes the old one once it is done.
@@ -327,6 +334,8 @@ HttpFailure HttpClient::Impl::transportFailure(CURLcode code) const {
     if (tooLarge) {
         return {HttpFailure::Kind::TooLarge, 0, "Reply longer than " + std::to_string(profile.bodyLimit) + " bytes"};
     }
+    if (stopped)
+        return {HttpFailure::Kind::Stopped, 0, "Stopped"};
     if (pastDeadline) {
         return {HttpFailure::Kind::Deadline, 0,
                 "No complete reply within " + std::to_string(profile.deadline.count()) + " milliseconds"};
@@ -348,6 +357,8 @@ HttpResult HttpClient::Impl::perform(const std::string& address, BodySink& targe
     finalAddress = address;
     started = Clock::now();
     for (long redirects = 0;; ++redirects) {
+        if (stop.stop_requested())
+            return fail(HttpFailure{HttpFailure::Kind::Stopped, 0, "Stopped"});
         if (hasControlCharacter(finalAddress)) {
             // libcurl would send such an address cut short at a NUL byte, or with the control bytes in the request.
             return fail(HttpFailure{HttpFailure::Kind::BadAddress, 0, "The address contains control characters"});
@@ -409,6 +420,10 @@ HttpResult HttpClient::get(const std::string& address, BodySink& sink, const std
 
 const std::string& HttpClient::finalAddress() const {
     return m_impl->finalAddress;
+}
+
+void HttpClient::setStop(std::stop_token stop) {
+    m_impl->stop = std::move(stop);
 }
 
 void HttpClient::dropConnection() {

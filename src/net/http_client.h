@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,11 @@ namespace vorla {
 // Why a GET failed: an HTTP error reply (status not 2xx after the redirects the profile follows; message holds
 // the reply's body as the bytes that arrived, for the caller to decode as it decodes pages), a transport error
 // (message holds libcurl's text; also a read time-out), a body longer than the profile's limit, a request past the
-// profile's deadline, or an address with control characters (never sent). A 16th redirect in a row is an HTTP
-// error of that reply. Messages of the last three are English, for logs; callers show their own texts for them.
+// profile's deadline, an address with control characters (never sent), or a stop that was asked for. A 16th redirect in
+// a row is an HTTP error of that reply. Messages of the last three are English, for logs; callers show their own texts
+// for them.
 struct HttpFailure {
-    enum class Kind { Http, Transport, TooLarge, Deadline, BadAddress };
+    enum class Kind { Http, Transport, TooLarge, Deadline, BadAddress, Stopped };
     Kind kind = Kind::Transport;
     long status = 0;
     std::string message;
@@ -50,6 +52,8 @@ public:
     // The address the last get() ended at: after the redirects it followed, the last one it requested (the address
     // given when there were none). Empty before the first get().
     const std::string& finalAddress() const;
+    // A get() under way when the stop is asked for ends at once with a Stopped failure, and so does every later one.
+    void setStop(std::stop_token stop);
     // Closes the client's open connections; the next get() opens a new one.
     void dropConnection();
     const std::string& userAgent() const;

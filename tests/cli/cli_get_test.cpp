@@ -287,10 +287,12 @@ TEST_F(CliGet, AListFileWithBadEntriesCompletesTheGoodOnes) {
     EXPECT_EQ(manifestOf(out() / "suning-10603950580")["status"], "complete");
     const json failed = manifestOf(out() / "taobao-999999999");
     EXPECT_EQ(failed["status"], "failed");
-    EXPECT_EQ(failed["reason"], "<html>gone</html>");
+    EXPECT_EQ(failed["reason_code"], "http-404");
+    EXPECT_EQ(failed["reason"], "无法获取商品页：HTTP 404");
     const json blocked = manifestOf(out() / "tmall-601200300411");
     EXPECT_EQ(blocked["status"], "blocked");
-    EXPECT_EQ(blocked["reason"], kRefusalStatus);
+    EXPECT_EQ(blocked["reason_code"], "refused");
+    EXPECT_NE(blocked["reason"].get<std::string>().find("安全验证页面"), std::string::npos);
     EXPECT_NE(cli.out().find("products: 2 done, 1 blocked, 3 failed"), std::string::npos) << cli.out();
 }
 

@@ -67,7 +67,7 @@ TEST_P(ProductPageHttpError, ShowsTheErrorPageAndEnablesTheButton) {
     FakeExtractionPort port;
     CookieJar jar;
 
-    RunExtraction(c.address, c.site, port, web.transport(), jar);
+    ExtractAndShow(c.address, c.site, port, web.transport(), jar);
 
     EXPECT_EQ(port.log, (std::vector<std::string>{kFetching, "enabled 1", "status " + c.text}));
     EXPECT_EQ(web.requests().size(), 1u);
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
 void expectTransportFailure(const std::string& address, const TransportTemplate& transport) {
     FakeExtractionPort port;
     CookieJar jar;
-    RunExtraction(address, kSiteTaobao, port, transport, jar);
+    ExtractAndShow(address, kSiteTaobao, port, transport, jar);
 
     ASSERT_EQ(port.log.size(), 3u);
     EXPECT_EQ(port.log[0], kFetching);
@@ -134,7 +134,7 @@ TEST(OversizedPages, EndWithThePageTooLargeText) {
     FakeExtractionPort page;
     const bool measured = ResetPeakMemory() && PeakMemoryKiB() >= 0;
     const long before = PeakMemoryKiB();
-    RunExtraction("http://item.taobao.com/item.htm?id=1", kSiteTaobao, page, server.transport(), jar);
+    ExtractAndShow("http://item.taobao.com/item.htm?id=1", kSiteTaobao, page, server.transport(), jar);
     EXPECT_EQ(page.log, (std::vector<std::string>{kFetching, "enabled 1", status(kPageTooLargeStatus)}));
     if (measured) {
         const long grownKiB = PeakMemoryKiB() - before;
@@ -143,7 +143,7 @@ TEST(OversizedPages, EndWithThePageTooLargeText) {
     }
 
     FakeExtractionPort document;
-    RunExtraction("http://item.taobao.com/page.htm?id=1", kSiteTaobao, document, server.transport(), jar);
+    ExtractAndShow("http://item.taobao.com/page.htm?id=1", kSiteTaobao, document, server.transport(), jar);
     const std::vector<std::string> talk = document.talk();
     ASSERT_FALSE(talk.empty());
     EXPECT_EQ(talk.back(), status(kPageTooLargeStatus));
@@ -205,7 +205,7 @@ TEST_P(NoDescriptionAddress, KeepsTheGalleryAndSaysTheAddressIsEmpty) {
     FakeExtractionPort port;
     CookieJar jar;
 
-    RunExtraction(c.address, c.site, port, web.transport(), jar);
+    ExtractAndShow(c.address, c.site, port, web.transport(), jar);
 
     EXPECT_EQ(rowsOf(port.list), c.rows);
     EXPECT_EQ(port.talk(),
@@ -256,7 +256,7 @@ TEST_P(MissingDescriptionAnchor, ShowsTheDescriptionFailureWithoutARequest) {
     FakeExtractionPort port;
     CookieJar jar;
 
-    ExtractionOutcome outcome = RunExtraction(c.address, c.site, port, web.transport(), jar, kHelpAddress);
+    ExtractionResult outcome = ExtractAndShow(c.address, c.site, port, web.transport(), jar, kHelpAddress);
 
     EXPECT_EQ(rowsOf(port.list), c.rows);
     std::vector<std::string> ending = {"enabled 1", "message " + std::string(kDescriptionFailedMessage),
@@ -267,8 +267,9 @@ TEST_P(MissingDescriptionAnchor, ShowsTheDescriptionFailureWithoutARequest) {
     ASSERT_GE(talk.size(), ending.size());
     EXPECT_EQ(std::vector<std::string>(talk.end() - static_cast<long>(ending.size()), talk.end()), ending);
     EXPECT_EQ(web.targets(), (std::vector<std::string>{targetOf(c.address)}));
-    EXPECT_EQ(outcome.kind, c.rows.empty() ? ExtractionOutcome::Kind::Failed : ExtractionOutcome::Kind::Listed);
-    EXPECT_EQ(outcome.text, kDescriptionFailedStatus);
+    EXPECT_EQ(outcome.ending, ExtractionEnding::DescriptionNotNamed);
+    EXPECT_EQ(outcome.listedAny(), !c.rows.empty());
+    EXPECT_EQ(port.lastStatus(), kDescriptionFailedStatus);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -317,7 +318,7 @@ TEST_P(DescriptionFetchFails, ShowsTheBoxThenTheStatus) {
     FakeExtractionPort port;
     CookieJar jar;
 
-    RunExtraction(c.address, c.site, port, transport, jar, c.helpAddress);
+    ExtractAndShow(c.address, c.site, port, transport, jar, c.helpAddress);
 
     EXPECT_EQ(rowsOf(port.list), c.rows);
     std::vector<std::string> talk = port.talk();
@@ -365,7 +366,7 @@ TEST(EmptyDescriptionDocument, EndsWithTheCountMessage) {
     FakeExtractionPort port;
     CookieJar jar;
 
-    RunExtraction(kTaobaoAddress, kSiteTaobao, port, web.transport(), jar);
+    ExtractAndShow(kTaobaoAddress, kSiteTaobao, port, web.transport(), jar);
 
     EXPECT_EQ(rowsOf(port.list), kTaobaoPageRows);
     EXPECT_EQ(port.talk(), (std::vector<std::string>{kFetching, "option main 1", "option main 1", "count 3",
@@ -394,7 +395,7 @@ TEST_P(NothingFound, CountsZeroPictures) {
     port.background = true;
     CookieJar jar;
 
-    RunExtraction(c.address, c.site, port, web.transport(), jar);
+    ExtractAndShow(c.address, c.site, port, web.transport(), jar);
 
     EXPECT_EQ(port.list.count(), 0);
     std::vector<std::string> talk = port.talk();
@@ -420,7 +421,7 @@ TEST(OtherFailure, KeepsTheRowsAndEnablesTheButton) {
     port.failOn("row ", FakeExtractionPort::Failure::Error);
     CookieJar jar;
 
-    RunExtraction(kTaobaoAddress, kSiteTaobao, port, web.transport(), jar);
+    ExtractAndShow(kTaobaoAddress, kSiteTaobao, port, web.transport(), jar);
 
     EXPECT_EQ(rowsOf(port.list), (std::vector<std::string>{kTaobaoPageRows[0], kTaobaoPageRows[1]}));
     EXPECT_EQ(port.log.back(), "enabled 1");
@@ -448,7 +449,7 @@ TEST_P(WindowGone, EndsWithoutAnotherCall) {
     port.failOn(c.failingCall, FakeExtractionPort::Failure::WindowGone);
     CookieJar jar;
 
-    RunExtraction(kTaobaoAddress, kSiteTaobao, port, web.transport(), jar);
+    ExtractAndShow(kTaobaoAddress, kSiteTaobao, port, web.transport(), jar);
 
     ASSERT_FALSE(port.log.empty());
     EXPECT_EQ(port.log.back().rfind("failed " + c.failingCall, 0), 0u);

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "extraction_job.h"
 #include "extraction_port.h"
+#include "page_extraction.h"
+#include "saved_page_job.h"
+#include "window_texts.h"
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,8 +17,8 @@ namespace vorla::test {
 // in the order the job made it ("status <text>", "enabled 1", "option main 1", "append 1 <address> 1",
 // "row 3 <address>", "count 5", "message <text>", "open <address>").
 // A test can make a waiting call fail: with PortClosed (the window is gone; later void calls are dropped, as the
-// window's port does) or with an ordinary error.
-class FakeExtractionPort : public ExtractionPort {
+// window's port does) or with an ordinary error. The job's ending is shown in it as the window shows it (show()).
+class FakeExtractionPort : public ExtractionPort, public ExtractionWindow {
 public:
     enum class Failure { None, WindowGone, Error };
 
@@ -28,6 +33,13 @@ public:
         m_failure = failure;
     }
 
+    // Shows how the job ended, as the window does after the job returns; gives the result back.
+    const ExtractionResult& show(const ExtractionResult& result, std::string_view helpAddress = {}) {
+        ShowExtractionEnding(result, *this, helpAddress);
+        return result;
+    }
+
+    void showProgress(ExtractionStep step) override { showStatus(std::string(ExtractionStepText(step))); }
     void showStatus(const std::string& text) override { record("status " + text); }
     void setExtractEnabled(bool enabled) override { record(std::string("enabled ") + (enabled ? "1" : "0")); }
     bool readOption(Option option) override {
@@ -52,6 +64,14 @@ public:
     }
     void showMessage(const std::string& text) override { wait("message " + text); }
     void openAddress(const std::string& address) override { record("open " + address); }
+
+    // The last status text shown, or the empty text.
+    std::string lastStatus() const {
+        for (auto entry = log.rbegin(); entry != log.rend(); ++entry)
+            if (entry->rfind("status ", 0) == 0)
+                return entry->substr(7);
+        return {};
+    }
 
     // The log without the row appends and duplicate tests.
     std::vector<std::string> talk() const {
@@ -86,5 +106,21 @@ private:
     Failure m_failure = Failure::None;
     bool m_gone = false;
 };
+
+// The jobs run as the window runs them: the job, then its ending shown through the same port.
+inline ExtractionResult ExtractAndShow(const std::string& address, SiteCode site, FakeExtractionPort& port,
+                                       const TransportTemplate& transport, CookieJar& jar,
+                                       std::string_view helpAddress = {}) {
+    return port.show(RunExtraction({.address = address, .site = site, .transport = transport, .cookieJar = &jar}, port),
+                     helpAddress);
+}
+inline ExtractionResult ShowFromPage(const ProductPage& page, FakeExtractionPort& port, DocumentSource& documents,
+                                     std::string_view helpAddress = {}) {
+    return port.show(ExtractFromPage(page, port, documents), helpAddress);
+}
+inline ExtractionResult ShowSavedPage(const std::filesystem::path& file, FakeExtractionPort& port,
+                                      const TransportTemplate& transport, CookieJar& jar) {
+    return port.show(RunSavedPageExtraction({.file = file, .transport = transport, .cookieJar = &jar}, port));
+}
 
 } // namespace vorla::test

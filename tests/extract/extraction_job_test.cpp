@@ -36,7 +36,7 @@ protected:
         web.serve(kTmallAddress, kTmallPage);
         web.serve(kTmallDescription, kTmallDocument);
     }
-    void run() { RunExtraction(kTmallAddress, kSiteTmall, port, web.transport(), jar); }
+    void run() { ExtractAndShow(kTmallAddress, kSiteTmall, port, web.transport(), jar); }
 
     LocalWeb web;
     FakeExtractionPort port;
@@ -78,7 +78,7 @@ TEST_F(TmallExtraction, OneClientPerJobAndOneCookieJarForAll) {
     web.serve(kTmallDescription, kTmallDocument, {{"Set-Cookie", "thw=cn; Path=/"}});
     run();
     FakeExtractionPort second;
-    RunExtraction(kTmallAddress, kSiteTmall, second, web.transport(), jar);
+    ExtractAndShow(kTmallAddress, kSiteTmall, second, web.transport(), jar);
 
     std::vector<RecordedRequest> pages = web.https.requests();
     std::vector<RecordedRequest> documents = web.http.requests();
@@ -99,7 +99,7 @@ TEST(ExtractionJob, FetchesTheDescriptionOnAFreshConnection) {
     FakeExtractionPort port;
     CookieJar jar;
 
-    RunExtraction(address, kSiteDHgate, port, web.transport(), jar);
+    ExtractAndShow(address, kSiteDHgate, port, web.transport(), jar);
 
     std::vector<RecordedRequest> requests = web.https.requests();
     ASSERT_EQ(requests.size(), 2u);

@@ -74,7 +74,7 @@ TEST(LayoutSections, OnlyWhereTheSitesRulesFoundNothing) {
     documents.documents["http://dsc.taobaocdn.com/i1/d.desc"] =
         R"(var desc='<img src="https://img.alicdn.com/d1.jpg">';)";
 
-    ExtractFromPage({page, "https://detail.tmall.com/item.htm?id=1", "", kSiteTmall}, port, documents);
+    ShowFromPage({page, "https://detail.tmall.com/item.htm?id=1", "", kSiteTmall}, port, documents);
 
     EXPECT_EQ(rowsOf(port.list),
               (std::vector<std::string>{"1 https://img.alicdn.com/old/m1.jpg", "2 https://img.alicdn.com/new/c1.jpg",
@@ -90,13 +90,13 @@ TEST(LayoutSections, OptionOffListsTheDescriptionOnly) {
     documents.documents["https://itemcdn.tmall.com/1688offer/icoss2e5f7a9b1c3d5e7f9.html"] =
         readLayoutFile("1688-2025/desc.js");
 
-    ExtractionOutcome outcome =
-        ExtractFromPage({page, "https://detail.1688.com/offer/712345678901.html", "", kSite1688}, port, documents);
+    ExtractionResult outcome =
+        ShowFromPage({page, "https://detail.1688.com/offer/712345678901.html", "", kSite1688}, port, documents);
 
     EXPECT_EQ(rowsOf(port.list),
               (std::vector<std::string>{"0 https://cbu01.alicdn.com/img/ibank/O1CN01d1_!!2212345678-0-cib.jpg",
                                         "0 https://cbu01.alicdn.com/img/ibank/O1CN01d2_!!2212345678-0-cib.jpg"}));
-    EXPECT_EQ(outcome.kind, ExtractionOutcome::Kind::Listed);
+    EXPECT_EQ(outcome.ending, ExtractionEnding::Listed);
 }
 
 // A page of today's layout large enough to be decoded on a second thread while it arrives lists what the same page
@@ -119,14 +119,14 @@ TEST(LayoutSections, LargePageDecodedAlongsideListsWhatItListsDecodedFirst) {
     MapDocuments documents;
     documents.documents[documentAddress] = document;
     const std::string text = DecodeText(page, TextEncoding::Gbk);
-    ExtractFromPage({text, address, "", kSite1688, page}, decodedFirst, documents);
+    ShowFromPage({text, address, "", kSite1688, page}, decodedFirst, documents);
 
     LocalWeb web;
     web.serve(address, page);
     web.serve(documentAddress, document);
     FakeExtractionPort alongside;
     CookieJar jar;
-    RunExtraction(address, kSite1688, alongside, web.transport(), jar);
+    ExtractAndShow(address, kSite1688, alongside, web.transport(), jar);
 
     const std::vector<std::string> rows = rowsOf(decodedFirst.list);
     ASSERT_EQ(rows.size(), 6u);

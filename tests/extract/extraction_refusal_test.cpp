@@ -56,13 +56,13 @@ TEST_P(RefusedPage, ShowsTheBoxAndListsNothing) {
     FakeExtractionPort port;
     CookieJar jar;
 
-    ExtractionOutcome outcome = RunExtraction(c.address, c.site, port, web.transport(), jar);
+    ExtractionResult outcome = ExtractAndShow(c.address, c.site, port, web.transport(), jar);
 
     EXPECT_EQ(port.log, kRefusalTalk);
     EXPECT_EQ(port.list.count(), 0);
     EXPECT_EQ(web.requests().size(), c.redirectedTo.empty() ? 1u : 2u);
-    EXPECT_EQ(outcome.kind, ExtractionOutcome::Kind::Refused);
-    EXPECT_EQ(outcome.text, kRefusalStatus);
+    EXPECT_EQ(outcome.ending, ExtractionEnding::Refused);
+    EXPECT_EQ(port.lastStatus(), kRefusalStatus);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,7 +92,7 @@ TEST(OrdinaryPage, WithTheWordsOfARefusalInItsScriptsIsListed) {
     FakeExtractionPort port;
     CookieJar jar;
 
-    ExtractionOutcome outcome = RunExtraction(address, kSiteTaobao, port, web.transport(), jar);
+    ExtractionResult outcome = ExtractAndShow(address, kSiteTaobao, port, web.transport(), jar);
 
     std::vector<std::string> rows;
     for (const PictureRow& row : port.list.rows())
@@ -100,8 +100,8 @@ TEST(OrdinaryPage, WithTheWordsOfARefusalInItsScriptsIsListed) {
     EXPECT_EQ(rows, (std::vector<std::string>{"1 https://img.alicdn.com/imgextra/i1/5/O1CN01aa.jpg",
                                               "3 http://cloud.video.taobao.com/videoapi/info.php?vid=501",
                                               "0 https://img.alicdn.com/d/5.jpg"}));
-    EXPECT_EQ(outcome.kind, ExtractionOutcome::Kind::Listed);
-    EXPECT_EQ(outcome.text, ExtractionCountMessage(3));
+    EXPECT_EQ(outcome.ending, ExtractionEnding::Listed);
+    EXPECT_EQ(port.lastStatus(), ExtractionCountMessage(3));
 }
 
 // An error page that is no refusal still shows its text on the status line, and the job failed.
@@ -112,11 +112,11 @@ TEST(OrdinaryPage, ErrorPageIsAFailure) {
     FakeExtractionPort port;
     CookieJar jar;
 
-    ExtractionOutcome outcome = RunExtraction(address, kSiteEbay, port, web.transport(), jar);
+    ExtractionResult outcome = ExtractAndShow(address, kSiteEbay, port, web.transport(), jar);
 
     EXPECT_EQ(port.log, (std::vector<std::string>{kFetching, "enabled 1", "status <h1>Not Found</h1>"}));
-    EXPECT_EQ(outcome.kind, ExtractionOutcome::Kind::Failed);
-    EXPECT_EQ(outcome.text, "<h1>Not Found</h1>");
+    EXPECT_EQ(outcome.ending, ExtractionEnding::PageFailed);
+    EXPECT_EQ(port.lastStatus(), "<h1>Not Found</h1>");
 }
 
 } // namespace

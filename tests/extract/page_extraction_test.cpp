@@ -43,27 +43,27 @@ TEST(ExtractFromPage, ListsThePageAndTheDocumentFromTheSource) {
     FakeDocuments documents(port);
     documents.documents[kDocumentAddress] = R"(var desc='<img src="https://img.alicdn.com/a/d1.jpg">';)";
 
-    ExtractionOutcome outcome = ExtractFromPage({kPage, kAddress, "", kSiteTaobao}, port, documents);
+    ExtractionResult outcome = ShowFromPage({kPage, kAddress, "", kSiteTaobao}, port, documents);
 
     EXPECT_EQ(port.talk(), (std::vector<std::string>{"option main 1", "option main 1", "fetch " + kDocumentAddress,
-                                                     "option background 0", "count 2",
-                                                     "status " + ExtractionCountMessage(2), "release", "enabled 1"}));
-    EXPECT_EQ(outcome.kind, ExtractionOutcome::Kind::Listed);
-    EXPECT_EQ(outcome.text, ExtractionCountMessage(2));
+                                                     "option background 0", "release", "count 2",
+                                                     "status " + ExtractionCountMessage(2), "enabled 1"}));
+    EXPECT_EQ(outcome.ending, ExtractionEnding::Listed);
+    EXPECT_EQ(port.lastStatus(), ExtractionCountMessage(2));
 }
 
 TEST(ExtractFromPage, DocumentThatCannotBeHadShowsTheDescriptionFailure) {
     FakeExtractionPort port;
     FakeDocuments documents(port);
 
-    ExtractionOutcome outcome = ExtractFromPage({kPage, kAddress, "", kSite1688}, port, documents, "https://help");
+    ExtractionResult outcome = ShowFromPage({kPage, kAddress, "", kSite1688}, port, documents, "https://help");
 
     EXPECT_EQ(port.list.count(), 0); // a 1688 page reads neither the Taobao gallery nor its anchor
     EXPECT_EQ(port.talk(),
               (std::vector<std::string>{"option main 1", "release", "enabled 1",
                                         "message " + std::string(kDescriptionFailedMessage),
                                         "status " + std::string(kDescriptionFailedStatus), "open https://help"}));
-    EXPECT_EQ(outcome.kind, ExtractionOutcome::Kind::Failed);
+    EXPECT_EQ(outcome.ending, ExtractionEnding::DescriptionNotNamed);
 }
 
 // The page's own address decides a refusal: a page that came from a login host lists nothing and fetches
@@ -72,13 +72,13 @@ TEST(ExtractFromPage, PageFromALoginHostIsARefusal) {
     FakeExtractionPort port;
     FakeDocuments documents(port);
 
-    ExtractionOutcome outcome =
-        ExtractFromPage({kPage, kAddress, "https://login.taobao.com/member/login.jhtml", kSiteTaobao}, port, documents);
+    ExtractionResult outcome =
+        ShowFromPage({kPage, kAddress, "https://login.taobao.com/member/login.jhtml", kSiteTaobao}, port, documents);
 
     EXPECT_EQ(port.talk(), (std::vector<std::string>{"release", "enabled 1", "message " + std::string(kRefusalMessage),
                                                      "status " + std::string(kRefusalStatus)}));
     EXPECT_EQ(port.list.count(), 0);
-    EXPECT_EQ(outcome.kind, ExtractionOutcome::Kind::Refused);
+    EXPECT_EQ(outcome.ending, ExtractionEnding::Refused);
 }
 
 // The window goes away: the job ends at once, lets go of the source, and says Closed.
@@ -88,24 +88,25 @@ TEST(ExtractFromPage, WindowGoneEndsAsClosed) {
     port.failOn("count", FakeExtractionPort::Failure::WindowGone);
     documents.documents[kDocumentAddress] = "";
 
-    ExtractionOutcome outcome = ExtractFromPage({kPage, kAddress, "", kSiteTaobao}, port, documents);
+    ExtractionResult outcome = ShowFromPage({kPage, kAddress, "", kSiteTaobao}, port, documents);
 
-    EXPECT_EQ(outcome.kind, ExtractionOutcome::Kind::Closed);
+    EXPECT_EQ(outcome.ending, ExtractionEnding::Stopped);
     EXPECT_EQ(port.log.back(), "release");
 }
 
-// A failure of the window after rows were listed keeps them, and the outcome counts them as listed.
+// A failure of the window after rows were listed keeps them, and the result counts them.
 TEST(ExtractFromPage, OtherFailureAfterRowsIsListed) {
     FakeExtractionPort port;
     FakeDocuments documents(port);
     port.failOn("count", FakeExtractionPort::Failure::Error);
     documents.documents[kDocumentAddress] = "";
 
-    ExtractionOutcome outcome = ExtractFromPage({kPage, kAddress, "", kSiteTaobao}, port, documents);
+    ExtractionResult outcome = ShowFromPage({kPage, kAddress, "", kSiteTaobao}, port, documents);
 
     EXPECT_EQ(port.list.count(), 1);
     EXPECT_EQ(port.log.back(), "enabled 1");
-    EXPECT_EQ(outcome.kind, ExtractionOutcome::Kind::Listed);
+    EXPECT_EQ(outcome.ending, ExtractionEnding::Failed);
+    EXPECT_EQ(outcome.added, 1);
 }
 
 } // namespace

@@ -48,9 +48,9 @@ TEST_P(SavedPageExtraction, ListsExactlyTheExpectedRowsAndFetchesOnlyTheNamedDoc
     EXPECT_EQ(std::get<SavedPage>(page).address, fixture.address);
     EXPECT_EQ(std::get<SavedPage>(page).site, fixture.site);
 
-    ExtractionOutcome outcome = RunSavedPageExtraction(dir / fixture.pageFile, port, web.transport(), jar);
+    ExtractionResult outcome = ShowSavedPage(dir / fixture.pageFile, port, web.transport(), jar);
 
-    EXPECT_EQ(outcome.kind, ExtractionOutcome::Kind::Listed);
+    EXPECT_EQ(outcome.ending, ExtractionEnding::Listed);
     EXPECT_EQ(RowsOf(port.list), fixture.rows);
     for (int i = 0; i < port.list.count(); ++i)
         EXPECT_EQ(port.list.rows()[static_cast<std::size_t>(i)].caption, std::to_string(i + 1));
@@ -90,7 +90,7 @@ TEST_P(SavedPageRefused, ShowsWhyAndListsNothing) {
     FakeExtractionPort port;
     CookieJar jar;
 
-    RunSavedPageExtraction(refused.file, port, web.transport(), jar);
+    ShowSavedPage(refused.file, port, web.transport(), jar);
 
     EXPECT_EQ(port.list.count(), 0);
     EXPECT_TRUE(web.targets().empty());
@@ -118,9 +118,9 @@ TEST_P(SavedRefusalPage, GetsTheRefusalMessageOfALivePage) {
     FakeExtractionPort port;
     CookieJar jar;
 
-    ExtractionOutcome outcome = RunSavedPageExtraction(kSavedDir / "other" / GetParam(), port, web.transport(), jar);
+    ExtractionResult outcome = ShowSavedPage(kSavedDir / "other" / GetParam(), port, web.transport(), jar);
 
-    EXPECT_EQ(outcome.kind, ExtractionOutcome::Kind::Refused);
+    EXPECT_EQ(outcome.ending, ExtractionEnding::Refused);
     EXPECT_EQ(port.list.count(), 0);
     EXPECT_TRUE(web.targets().empty());
     EXPECT_EQ(port.talk(), (std::vector<std::string>{"status " + std::string(kReadingSavedPageStatus), "enabled 1",
@@ -142,7 +142,7 @@ TEST(SavedPageRefusedFile, LongerThanTheLimitIsNotRead) {
     LocalWeb web;
     CookieJar jar;
 
-    RunSavedPageExtraction(file, port, web.transport(), jar);
+    ShowSavedPage(file, port, web.transport(), jar);
     std::filesystem::remove(file);
 
     EXPECT_EQ(port.list.count(), 0);

@@ -30,7 +30,7 @@ void ExpectFixtureExtraction(const std::filesystem::path& dir) {
     port.background = fixture.background;
     CookieJar jar;
 
-    RunExtraction(fixture.address, fixture.site, port, web.transport(), jar);
+    ExtractAndShow(fixture.address, fixture.site, port, web.transport(), jar);
 
     std::vector<std::string> rows;
     for (const PictureRow& row : port.list.rows())

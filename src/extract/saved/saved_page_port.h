@@ -17,11 +17,9 @@ public:
     bool appendIfNew(PictureKind kind, const std::string& address) override;
     void appendRow(PictureKind kind, const std::string& address) override;
     int rowCount() override { return m_window.rowCount(); }
-    void showStatus(const std::string& text) override { m_window.showStatus(text); }
-    void setExtractEnabled(bool enabled) override { m_window.setExtractEnabled(enabled); }
+    void showProgress(ExtractionStep step) override { m_window.showProgress(step); }
     bool readOption(Option option) override { return m_window.readOption(option); }
-    void showMessage(const std::string& text) override { m_window.showMessage(text); }
-    void openAddress(const std::string& address) override { m_window.openAddress(address); }
+    void pageArrived(std::string_view page) override { m_window.pageArrived(page); }
 
 private:
     std::string webAddress(const std::string& address) const;

@@ -1,0 +1,141 @@
+#include "window_texts.h"
+
+#include "port_closed.h"
+#include "site_profile.h"
+#include "text_util.h"
+
+namespace vorla {
+
+namespace {
+
+using Ending = ExtractionEnding;
+
+// An error page's text never needs more bytes than this to fill kStatusTextLimit characters.
+constexpr std::size_t kStatusBytesDecoded = 4 * kStatusTextLimit;
+
+// The status of a description document that could not be had: one too long or too slow says so.
+std::string_view descriptionFailureStatus(HttpFailure::Kind kind) {
+    switch (kind) {
+    case HttpFailure::Kind::TooLarge:
+        return kPageTooLargeStatus;
+    case HttpFailure::Kind::Deadline:
+        return kPageDeadlineStatus;
+    default:
+        return kDescriptionFailedStatus;
+    }
+}
+
+// A box, then its first line on the status line.
+void showBoxAndFirstLine(ExtractionWindow& window, const std::string& message) {
+    window.setExtractEnabled(true);
+    window.showMessage(message);
+    window.showStatus(message.substr(0, message.find("\r\n")));
+}
+
+void showListed(const ExtractionResult& result, ExtractionWindow& window) {
+    // A site that keeps its description in the page gives the button back before the count, as it always has.
+    const bool buttonFirst = ProfileOf(result.site).rules.descriptionInPage;
+    if (buttonFirst)
+        window.setExtractEnabled(true);
+    window.showStatus(ExtractionCountMessage(result.rowCount));
+    if (!buttonFirst)
+        window.setExtractEnabled(true);
+}
+
+void showDescriptionFailure(const ExtractionResult& result, ExtractionWindow& window, std::string_view helpAddress) {
+    window.setExtractEnabled(true);
+    window.showMessage(std::string(kDescriptionFailedMessage));
+    window.showStatus(std::string(descriptionFailureStatus(result.failure.kind)));
+    if (ProfileOf(result.site).helpOnDescriptionFailure && !helpAddress.empty())
+        window.openAddress(std::string(helpAddress));
+}
+
+} // namespace
+
+std::string ExtractionCountMessage(int rowCount) {
+    return "图片链接提取完毕！提取到图片 " + std::to_string(rowCount) + " 张。";
+}
+
+std::string_view ExtractionStepText(ExtractionStep step) {
+    return step == ExtractionStep::ReadingSavedPage ? kReadingSavedPageStatus : kFetchingStatus;
+}
+
+// An error page without text shows its status, so that the status line never goes blank. libcurl's messages are
+// ASCII.
+std::string PageFailureText(const HttpFailure& failure, TextEncoding encoding) {
+    switch (failure.kind) {
+    case HttpFailure::Kind::Http:
+        break;
+    case HttpFailure::Kind::TooLarge:
+        return std::string(kPageTooLargeStatus);
+    case HttpFailure::Kind::Deadline:
+        return std::string(kPageDeadlineStatus);
+    case HttpFailure::Kind::BadAddress:
+        return std::string(kBadAddressStatus);
+    case HttpFailure::Kind::Transport:
+    case HttpFailure::Kind::Stopped:
+        return failure.message;
+    }
+    const std::string_view bytes = std::string_view(failure.message).substr(0, kStatusBytesDecoded);
+    const std::string text = DecodeText(bytes, encoding);
+    if (text::isBlank(text))
+        return "HTTP " + std::to_string(failure.status);
+    return std::string(text::firstChars(text, kStatusTextLimit));
+}
+
+std::string NoProductAddressMessage() {
+    std::string markers;
+    for (const SiteProfile* site : AllSites()) {
+        for (const std::string& marker : site->markers)
+            markers += (markers.empty() ? "" : "  ") + marker;
+    }
+    return "保存的网页中没有找到商品详情页地址，无法识别网站！\r\n"
+           "请在浏览器中打开商品详情页本身再保存。支持的详情页地址含有：\r\n" +
+           markers;
+}
+
+namespace {
+
+void showEnding(const ExtractionResult& result, ExtractionWindow& window, std::string_view helpAddress) {
+    switch (result.ending) {
+    case Ending::Listed:
+        return showListed(result, window);
+    case Ending::NoDescriptionAddress:
+        window.showStatus(std::string(kNoDescriptionAddressStatus));
+        return window.setExtractEnabled(true);
+    case Ending::DescriptionNotNamed:
+    case Ending::DescriptionUnavailable:
+        return showDescriptionFailure(result, window, helpAddress);
+    case Ending::Refused:
+        window.setExtractEnabled(true);
+        window.showMessage(std::string(kRefusalMessage));
+        return window.showStatus(std::string(kRefusalStatus));
+    case Ending::PageFailed:
+        window.setExtractEnabled(true);
+        return window.showStatus(PageFailureText(result.failure, result.encoding));
+    case Ending::SavedPageUnreadable:
+        return showBoxAndFirstLine(window, std::string(kSavedPageUnreadableMessage));
+    case Ending::SavedPageTooLarge:
+        return showBoxAndFirstLine(window, std::string(kSavedPageTooLargeMessage));
+    case Ending::NotASavedPage:
+        return showBoxAndFirstLine(window, std::string(kNotASavedPageMessage));
+    case Ending::NoProductAddress:
+        return showBoxAndFirstLine(window, NoProductAddressMessage());
+    case Ending::Failed:
+        return window.setExtractEnabled(true);
+    case Ending::Stopped:
+        return;
+    }
+}
+
+} // namespace
+
+void ShowExtractionEnding(const ExtractionResult& result, ExtractionWindow& window, std::string_view helpAddress) {
+    try {
+        showEnding(result, window, helpAddress);
+    } catch (const PortClosed&) {
+        // The window went away while a box was open: nothing is left to show.
+    }
+}
+
+} // namespace vorla
