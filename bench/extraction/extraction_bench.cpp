@@ -48,14 +48,11 @@ struct PageSize {
 class QuietPort : public ExtractionPort {
 public:
     PictureList list;
-    void showStatus(const std::string&) override {}
-    void setExtractEnabled(bool) override {}
+    void showProgress(ExtractionStep) override {}
     bool readOption(Option option) override { return option == Option::MainAndColour; }
     void appendRow(PictureKind kind, const std::string& address) override { list.append(kind, address); }
     bool appendIfNew(PictureKind kind, const std::string& address) override { return list.appendIfNew(kind, address); }
     int rowCount() override { return list.count(); }
-    void showMessage(const std::string&) override {}
-    void openAddress(const std::string&) override {}
 };
 
 std::string picture(const char* folder, int n, const char* suffix) {
@@ -142,7 +139,7 @@ double runJob(const BenchPage& page, const TransportTemplate& transport, int& ro
     QuietPort port;
     CookieJar jar;
     const auto start = std::chrono::steady_clock::now();
-    RunExtraction(page.address, page.site, port, transport, jar);
+    RunExtraction({.address = page.address, .site = page.site, .transport = transport, .cookieJar = &jar}, port);
     const double seconds = secondsSince(start);
     rows = port.list.count();
     return seconds;
@@ -202,26 +199,27 @@ void measure(const BenchPage& page, const TransportTemplate& transport, const Pa
     }
     const double mib = static_cast<double>(bytes) / kMiB;
     const double overhead = (best(job) - best(curl)) * 1000;
-    std::cout << page.name << ", " << std::lround(mib) << " MiB: " << bytes << " bytes, " << rows << " rows: job "
+    std::cout << page.name << ", " << mib << " MiB: " << bytes << " bytes, " << rows << " rows: job "
               << best(job) * 1000 << " ms, libcurl " << best(curl) * 1000 << " ms (best of " << size.runs << ")\n"
-              << page.name << ", " << std::lround(mib) << " MiB: ratio job/libcurl: best " << best(job) / best(curl)
-              << ", median " << median(job) / median(curl) << " (goal: at most " << kGoal << ")\n"
-              << page.name << ", " << std::lround(mib) << " MiB: the job's own time: " << overhead << " ms, "
-              << overhead / mib << " ms per MiB (goal: the same per MiB at every size)\n";
+              << page.name << ", " << mib << " MiB: ratio job/libcurl: best " << best(job) / best(curl) << ", median "
+              << median(job) / median(curl) << " (goal: at most " << kGoal << ")\n"
+              << page.name << ", " << mib << " MiB: the job's own time: " << overhead << " ms, " << overhead / mib
+              << " ms per MiB (goal: the same per MiB at every size)\n";
 }
 
-// The page sizes named on the command line in MiB (2, 16 or 64), or all three.
+// The page sizes named on the command line in MiB (fractions allowed), or those of real product pages: 0.5, 1, 2
+// and 4 MiB. Real pages are under 4 MiB; larger ones are only checked for growing linearly.
 std::vector<PageSize> chosenSizes(int argc, char** argv) {
     const std::size_t largest = PageRequestProfile().bodyLimit - 64 * 1024;
-    const std::vector<PageSize> all = {{2 * kMiB, 21}, {16 * kMiB, 9}, {largest, 5}};
     std::vector<PageSize> chosen;
     for (int n = 1; n < argc; ++n) {
-        const std::size_t mib = std::strtoul(argv[n], nullptr, 10);
-        for (const PageSize& size : all)
-            if (std::lround(static_cast<double>(size.bytes) / kMiB) == static_cast<long>(mib))
-                chosen.push_back(size);
+        const double mib = std::strtod(argv[n], nullptr);
+        if (mib > 0)
+            chosen.push_back({std::min(largest, static_cast<std::size_t>(mib * kMiB)), mib > 8 ? 5 : 21});
     }
-    return chosen.empty() ? all : chosen;
+    if (chosen.empty())
+        chosen = {{kMiB / 2, 21}, {kMiB, 21}, {2 * kMiB, 21}, {4 * kMiB, 21}};
+    return chosen;
 }
 
 } // namespace

@@ -15,17 +15,17 @@ namespace vorla {
 struct ProductExtraction {
     enum class Outcome { Listed, Refused, Failed };
     Outcome outcome = Outcome::Failed;
-    bool partial = false; // listed, but the description could not be had
-    std::string reason;   // the reason code (ExtractionReasonCode)
-    std::string text;     // the command line's line for it (ExtractionReasonText)
-    std::string title;
-    ExtractionResult result;
-    PictureList list;
+    bool partial = false;    // listed, but the description could not be had
+    std::string reason = {}; // the reason code (ExtractionReasonCode)
+    std::string text = {};   // the command line's line for it (ExtractionReasonText)
+    std::string title = {};
+    ExtractionResult result = {};
+    PictureList list = {};
 };
 
 // The named values an extraction of one product runs with; the options are those of the window's two check boxes.
 struct ProductRequest {
-    std::string address;
+    std::string address = {};
     SiteCode site = kSiteUnknown;
     bool mainAndColour = true;
     bool background = false;

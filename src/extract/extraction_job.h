@@ -13,7 +13,7 @@ namespace vorla {
 
 // What an extraction of a product address is started with, fixed for its whole run.
 struct ExtractionRequest {
-    std::string address; // trimmed
+    std::string address = {}; // trimmed
     SiteCode site = kSiteUnknown;
     TransportTemplate transport = {};
     CookieJar* cookieJar = nullptr; // the front end's shared jar; null: a jar of the job's own

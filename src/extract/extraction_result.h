@@ -35,10 +35,10 @@ enum class ExtractionEnding {
 struct ExtractionResult {
     ExtractionEnding ending = ExtractionEnding::Failed;
     SiteCode site = kSiteUnknown;
-    int rowCount = 0;    // rows of the list when the job ended: the count message's number
-    int added = 0;       // rows this job added
-    std::string detail;  // Refused: the kind of page and what gave it away
-    HttpFailure failure; // PageFailed, DescriptionUnavailable: what failed (an HTTP error's body as it arrived)
+    int rowCount = 0;         // rows of the list when the job ended: the count message's number
+    int added = 0;            // rows this job added
+    std::string detail = {};  // Refused: the kind of page and what gave it away
+    HttpFailure failure = {}; // PageFailed, DescriptionUnavailable: what failed (an HTTP error's body as it arrived)
     TextEncoding encoding = TextEncoding::Gbk; // how the site's replies are read (an error page's body too)
 
     bool listedAny() const { return added > 0; }

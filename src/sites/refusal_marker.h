@@ -15,8 +15,8 @@ inline constexpr std::string_view kAccessDeniedReason = "拒绝访问页面";
 // One row of a refusal table. A row matches when the reply came from its host (and, with a path, from an
 // address whose path starts with it), or when the page holds every one of its texts.
 struct RefusalMarker {
-    std::string_view reason;
-    std::string_view host;                    // final address's host, compared without letter case; empty: a page row
+    std::string_view reason = {};
+    std::string_view host = {};               // final address's host, compared without letter case; empty: a page row
     std::string_view pathStart = {};          // with host: the final address's path must start with it
     std::vector<std::string_view> texts = {}; // page row: all of them must occur (exact case)
     std::size_t longestPage = 0;              // page row: only pages of at most this many bytes (0: any)

@@ -24,8 +24,8 @@ enum class PickUp {
 // src/sites/ and one line in the registry (all_sites.cpp).
 struct SiteProfile {
     SiteCode code = kSiteUnknown;
-    std::string_view name = {};       // short name, lower case ASCII: the command line's product folders
-    std::vector<std::string> markers; // address markers, tried in order: a host directly followed by a path
+    std::string_view name = {};            // short name, lower case ASCII: the command line's product folders
+    std::vector<std::string> markers = {}; // address markers, tried in order: a host directly followed by a path
     PickUp pickUp = PickUp::AsIs;
     std::vector<std::string> pickUpMarkers = {}; // the clipboard pick-up's markers of the site
     TextEncoding encoding = TextEncoding::Gbk;   // what the site's replies are read as

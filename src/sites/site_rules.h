@@ -28,10 +28,10 @@ enum class RuleCondition {
 
 // The arguments of one ScanPictureTokens call.
 struct ScanRule {
-    std::string_view sectionStart; // kWholeText for the whole text
-    std::string_view sectionEnd;
-    std::string_view startToken;
-    std::string_view endToken;
+    std::string_view sectionStart = {}; // kWholeText for the whole text
+    std::string_view sectionEnd = {};
+    std::string_view startToken = {};
+    std::string_view endToken = {};
     PictureKind kind;
     ScanMode mode;
     RuleCondition condition = RuleCondition::Always;
@@ -51,23 +51,23 @@ enum class VideoAddressBuilder {
 };
 
 struct VideoRule {
-    std::string_view marker; // empty: no video
+    std::string_view marker = {}; // empty: no video
     VideoAddressBuilder builder = VideoAddressBuilder::None;
 };
 
 // The scanner rules of a site's pages.
 struct SiteRules {
-    std::vector<ScanRule> gallery; // product page, only when "主图颜色图" is ticked
+    std::vector<ScanRule> gallery = {}; // product page, only when "主图颜色图" is ticked
     bool descriptionInPage = false;
-    std::vector<ScanRule> inPageDescription;   // product page, whatever the options, when descriptionInPage
-    std::vector<ScanRule> documentDescription; // description document otherwise (FindDescriptionAddress)
+    std::vector<ScanRule> inPageDescription = {};   // product page, whatever the options, when descriptionInPage
+    std::vector<ScanRule> documentDescription = {}; // description document otherwise (FindDescriptionAddress)
     DocumentPreparation preparation = DocumentPreparation::None;
-    VideoRule video; // looked for in the product page when "主图颜色图" is ticked
+    VideoRule video = {}; // looked for in the product page when "主图颜色图" is ticked
 };
 
 // Where a site's description address stands in its product page.
 struct DescriptionAnchor {
-    std::vector<std::string> anchors; // tried in order; the first that occurs counts
+    std::vector<std::string> anchors = {}; // tried in order; the first that occurs counts
     enum class Begin { AtAnchor, AfterAnchor, TwoAfterAnchor } begin = Begin::AfterAnchor;
     char endChar = '"';
     std::string_view prefix = {};
@@ -89,16 +89,16 @@ struct AddressEdit {
         DropTrailing,              // remove `from` once from the end
     };
     Kind kind;
-    std::string_view from;
-    std::string_view to;
+    std::string_view from = {};
+    std::string_view to = {};
 };
 
 // The fix-ups and junk tests of a site's picture addresses. The edits run first; then the address is rejected
 // when it ends with one of the endings or contains one of the parts.
 struct PictureAddressRules {
-    std::vector<AddressEdit> edits;
-    std::vector<std::string_view> rejectEndings;
-    std::vector<std::string_view> rejectParts;
+    std::vector<AddressEdit> edits = {};
+    std::vector<std::string_view> rejectEndings = {};
+    std::vector<std::string_view> rejectParts = {};
 };
 
 // How the scanner completes the address of a token of one kind after the normaliser.

@@ -4,15 +4,13 @@
 #include "string_sink.h"
 #include "text_decode.h"
 
-#include <memory>
 #include <string>
 #include <string_view>
 
 namespace vorla {
 
-// Keeps a reply's bytes in a string as they arrive and, once the reply is large, reads them on a second thread
-// meanwhile (the UTF-8 check, and the decoding of a site read as GBK), so that the text is ready about when the
-// last byte is. What it gives is what DecodeReply and LayoutReading give for the whole reply. Usage, on one
+// Keeps a reply's bytes in a string as they arrive and reads them once the last one is there: the text as
+// DecodeReply gives it, and the reply as LayoutReading reads it, with one UTF-8 check for both. Usage, on one
 // thread:
 //   std::string reply;
 //   ReplyDecoder decoder(reply, encoding);
@@ -20,14 +18,11 @@ namespace vorla {
 // The reply must stay as it is while layoutText() is read; a failed transfer leaves its bytes in the reply.
 class ReplyDecoder : public BodySink {
 public:
-    ReplyDecoder(std::string& reply, TextEncoding encoding);
-    ~ReplyDecoder() override;
-    ReplyDecoder(const ReplyDecoder&) = delete;
-    ReplyDecoder& operator=(const ReplyDecoder&) = delete;
+    ReplyDecoder(std::string& reply, TextEncoding encoding) : m_reply(reply), m_kept(reply), m_encoding(encoding) {}
 
-    bool write(std::string_view bytes) override;
-    void expect(std::size_t bytes) override;
-    void restart() override;
+    bool write(std::string_view bytes) override { return m_kept.write(bytes); }
+    void expect(std::size_t bytes) override { m_kept.expect(bytes); }
+    void restart() override { m_kept.restart(); }
 
     // The whole reply has arrived: its text, as DecodeReply gives it (which may take the reply's bytes).
     std::string finish();
@@ -35,17 +30,9 @@ public:
     std::string_view layoutText() const { return m_layoutText; }
 
 private:
-    struct Reader;
-    template <typename Change> void moveBytes(Change change);
-    void startReader();
-    void stopReader();
-
     std::string& m_reply;
     StringSink m_kept; // grows the reply as every body sink that keeps a string does
     TextEncoding m_encoding;
-    std::size_t m_expected = 0;
-    std::unique_ptr<Reader> m_reader; // null: the reply is read whole by finish()
-    bool m_readerFailed = false;      // no second thread could be had for this reply
     std::string_view m_layoutText;
 };
 

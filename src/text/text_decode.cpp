@@ -220,22 +220,6 @@ bool IsValidUtf8(std::string_view bytes) {
     return simdjson::validate_utf8(bytes.data(), bytes.size());
 }
 
-std::size_t CheckUtf8Piece(std::string_view bytes, bool last, bool& wellFormed) {
-    std::size_t end = bytes.size();
-    if (!last) {
-        // The last character may still be cut short: from its first byte on, the piece waits for the rest. Its
-        // first byte is the last one that continues none; four continuing bytes in a row are a fault anyway.
-        std::size_t first = end;
-        while (first > 0 && end - first < 4 && (byteAt(bytes, first - 1) & 0xC0) == 0x80)
-            --first;
-        if (first > 0 && byteAt(bytes, first - 1) >= 0xC0)
-            end = first - 1;
-    }
-    if (wellFormed)
-        wellFormed = IsValidUtf8(bytes.substr(0, end));
-    return end;
-}
-
 std::string_view LayoutReading(std::string_view bytes, TextEncoding encoding, bool wellFormedUtf8) {
     return encoding != TextEncoding::Utf8 && wellFormedUtf8 ? bytes : std::string_view{};
 }

@@ -20,13 +20,11 @@ std::string DecodeReply(std::string& reply, TextEncoding encoding, bool wellForm
 // True when the bytes are well-formed UTF-8 (the empty text included).
 bool IsValidUtf8(std::string_view bytes);
 
-// The same two for a text that arrives in pieces: each takes the text's next bytes and returns how many of them it
-// used; the bytes it left must begin the next piece. Only the end of a piece is held back (a character that may
-// still be cut short), unless last says that no bytes follow. Pieces taken this way give what the whole text gives.
-// DecodeGbkPiece appends the decoded text of the bytes it used to out, as DecodeText(…, Gbk) decodes them.
+// The GBK decoder for a text that arrives in pieces: takes the text's next bytes and returns how many of them it
+// used; the bytes it left must begin the next piece. Only the end of a piece is held back (a lead byte whose trail
+// may follow), unless last says that no bytes follow. Appends the decoded text of the bytes it used to out, as
+// DecodeText(…, Gbk) decodes them; pieces taken this way give what the whole text gives.
 std::size_t DecodeGbkPiece(std::string_view bytes, bool last, std::string& out);
-// CheckUtf8Piece turns wellFormed false once the bytes it used are no well-formed UTF-8 (it starts true).
-std::size_t CheckUtf8Piece(std::string_view bytes, bool last, bool& wellFormed);
 
 // The reply as today's layouts read it: the bytes themselves when the site's rules decode them otherwise and
 // they are well-formed UTF-8 (as the sites serve their pages today), or the empty text when the site's decoding

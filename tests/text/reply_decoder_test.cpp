@@ -1,10 +1,12 @@
-// Reading a reply as it arrives: piece by piece, and on a second thread while the pieces come in.
+// Reading a reply as it arrives: the GBK decoder piece by piece, and the reply kept whole for its decoding.
 #include "reply_decoder.h"
 #include "text_decode.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <random>
 #include <string>
 #include <vector>
@@ -55,30 +57,6 @@ TEST(DecodeGbkPiece, PiecesGiveWhatTheWholeTextGives) {
     }
 }
 
-const std::vector<std::string> kUtf8Texts = {
-    "a\xE4\xB8\xADz",           // well-formed, three bytes
-    "\xF0\x9F\x98\x80\xC3\xA9", // four bytes, then two
-    "\xE4\xB8Z",                // cut short by an ASCII byte
-    "a\xE4\xB8",                // cut short at the end
-    "\x80xyz",                  // begins with a continuing byte
-    "ab\xBF\x80\x80\x80\x80",   // continuing bytes only, more than a character has
-    "\xC0\xAF",                 // overlong
-    "\xED\xA0\x80",             // surrogate
-    "plain ASCII",
-};
-
-TEST(CheckUtf8Piece, PiecesGiveWhatTheWholeTextGives) {
-    for (const std::string& text : kUtf8Texts) {
-        for (const std::vector<std::size_t>& cuts : everyCut(text.size())) {
-            bool wellFormed = true;
-            const std::size_t used = feed(
-                text, cuts, [&](std::string_view bytes, bool last) { return CheckUtf8Piece(bytes, last, wellFormed); });
-            EXPECT_EQ(used, text.size());
-            EXPECT_EQ(wellFormed, IsValidUtf8(text)) << text << " cut at " << cuts[0] << ", " << cuts[1];
-        }
-    }
-}
-
 // Where two long texts first differ (npos: nowhere), so that a failure does not print megabytes.
 std::size_t firstDifference(std::string_view one, std::string_view other) {
     const auto [at, _] = std::mismatch(one.begin(), one.end(), other.begin(), other.end());
@@ -86,7 +64,7 @@ std::size_t firstDifference(std::string_view one, std::string_view other) {
                                                          : static_cast<std::size_t>(at - one.begin());
 }
 
-// Pages large enough to be read on the second thread: Chinese text in GBK or UTF-8, with ASCII markup between.
+// Large pages: Chinese text in GBK or UTF-8, with ASCII markup between.
 std::string largePage(bool utf8, bool faultNearTheEnd) {
     const std::string words = utf8 ? "纯棉面料 透气舒适" : "\xB4\xBF\xC3\xDE\xC3\xE6\xC1\xCF \xCD\xB8\xC6\xF8";
     std::string page;
@@ -126,8 +104,8 @@ void writeInPieces(ReplyDecoder& decoder, std::string_view bytes, unsigned seed)
 
 class ReplyDecoding : public testing::TestWithParam<ReplyCase> {};
 
-// Announced or not (the bytes then move to larger buffers while the second thread reads them), the text and the
-// layouts' reading are what the whole reply gives.
+// Announced or not (the bytes then move to larger buffers as they arrive), the text and the layouts' reading are
+// what the whole reply gives.
 TEST_P(ReplyDecoding, GivesWhatTheWholeReplyGives) {
     const ReplyCase& c = GetParam();
     std::string copy = c.bytes;
@@ -153,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplyDecoding, testing::ValuesIn(kReplyCases),
                          [](const testing::TestParamInfo<ReplyCase>& info) { return info.param.name; });
 
 // A reply that starts again (after an interim one) is read from its own first byte; one let go of before it ended
-// stops its reader.
+// leaves nothing behind.
 TEST(ReplyDecoder, StartsAgainWithTheNextReply) {
     const std::string first = largePage(false, true);
     const std::string second = largePage(true, false);
@@ -169,6 +147,26 @@ TEST(ReplyDecoder, StartsAgainWithTheNextReply) {
     std::string unfinished;
     ReplyDecoder abandoned(unfinished, TextEncoding::Gbk);
     writeInPieces(abandoned, first, 3);
+}
+
+} // namespace
+
+namespace {
+
+// A reply that did not announce its length, longer than 8 MiB, with a GBK pair across the byte before 8 MiB: read to
+// its end and decoded, within a time limit (a reader that spun on the held-back byte never returned).
+TEST(ReplyDecoder, AnUnannouncedLongReplyWithAPairAcrossItsMiddleEnds) {
+    std::string bytes(8 * 1024 * 1024 - 1, 'a');
+    bytes += "\xD6\xD0";
+    bytes += std::string(1024 * 1024, 'b');
+    auto decoded = std::async(std::launch::async, [&] {
+        std::string reply;
+        ReplyDecoder decoder(reply, TextEncoding::Gbk);
+        writeInPieces(decoder, bytes, 4);
+        return decoder.finish();
+    });
+    ASSERT_EQ(decoded.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(firstDifference(decoded.get(), DecodeText(bytes, TextEncoding::Gbk)), std::string_view::npos);
 }
 
 } // namespace

@@ -13,7 +13,7 @@ namespace vorla {
 
 // What an extraction from a saved page file is started with.
 struct SavedPageRequest {
-    std::filesystem::path file;
+    std::filesystem::path file = {};
     TransportTemplate transport = {};
     CookieJar* cookieJar = nullptr; // the front end's shared jar; null: a jar of the job's own
     std::stop_token stop = {};
