@@ -44,7 +44,11 @@ ExtractionResult RunExtraction(const ExtractionRequest& request, ExtractionPort&
     const TextEncoding encoding = ReplyEncoding(request.site);
     CookieJar ownJar;
     CookieJar& cookieJar = request.cookieJar != nullptr ? *request.cookieJar : ownJar;
-    ExtractionResult result{.site = request.site, .encoding = encoding};
+    // Set member by member: gcc 12 takes a designated initializer that skips the strings for one that leaves them
+    // uninitialised.
+    ExtractionResult result;
+    result.site = request.site;
+    result.encoding = encoding;
     // The client lives inside the body, so that a failure lets go of it before the job returns.
     return GuardExtraction(recording, nullptr, result, [&] {
         recording.showProgress(ExtractionStep::FetchingPage);

@@ -169,7 +169,11 @@ Ending PageExtraction::descriptionUnavailable(Ending ending) {
 ExtractionResult ExtractFromPage(const ProductPage& page, ExtractionPort& port, DocumentSource& documents,
                                  std::stop_token stop) {
     RecordingExtractionPort recording(port);
-    ExtractionResult result{.site = page.site, .encoding = ReplyEncoding(page.site)};
+    // Set member by member: gcc 12 takes a designated initializer that skips the strings for one that leaves them
+    // uninitialised.
+    ExtractionResult result;
+    result.site = page.site;
+    result.encoding = ReplyEncoding(page.site);
     return GuardExtraction(recording, &documents, result, [&] {
         recording.pageArrived(page.asLayoutsRead());
         return PageExtraction(page, recording, documents, stop, result).run();
