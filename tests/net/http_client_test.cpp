@@ -363,9 +363,9 @@ TEST(HttpClient, TransportFailuresCarryAMessage) {
 TEST(HttpClient, ReadTimeoutLimitsSilenceNotTheWholeTransfer) {
     FaultServer server;
     const std::string body = "0123456789";
-    server.on("/trickle", FaultServer::trickle(body, 250ms)); // longer than the time-out, never silent for long
+    server.on("/trickle", FaultServer::trickle(body, 50ms)); // longer than the time-out, never silent for long
     server.on("/stall", FaultServer::stallAfter(body, 5));
-    HttpClient client(quickProfile(1500ms), server.transport());
+    HttpClient client(quickProfile(300ms), server.transport());
     std::string received;
     const HttpResult trickled = client.get(server.url("/trickle"), received);
     EXPECT_TRUE(trickled) << trickled.error().message;
@@ -374,15 +374,15 @@ TEST(HttpClient, ReadTimeoutLimitsSilenceNotTheWholeTransfer) {
     const HttpResult stalled = client.get(server.url("/stall"), received);
     ASSERT_FALSE(stalled);
     EXPECT_EQ(stalled.error().kind, HttpFailure::Kind::Transport);
-    EXPECT_NE(stalled.error().message.find("1500"), std::string::npos) << stalled.error().message;
+    EXPECT_NE(stalled.error().message.find("300"), std::string::npos) << stalled.error().message;
 }
 
 // Header bytes end a silence too: a head that arrives a byte at a time, never silent for as long as the time-out
 // but slower than it line by line, is received.
 TEST(HttpClient, ReadTimeoutCountsHeaderBytes) {
     FaultServer server;
-    server.on("/drip", FaultServer::dripHead(FaultServer::http10("whole"), 60ms));
-    HttpClient client(quickProfile(1000ms), server.transport());
+    server.on("/drip", FaultServer::dripHead(FaultServer::http10("whole"), 12ms));
+    HttpClient client(quickProfile(200ms), server.transport());
     std::string received;
     const auto got = client.get(server.url("/drip"), received);
     EXPECT_TRUE(got) << (got ? "" : got.error().message);
@@ -582,17 +582,24 @@ TEST(CookieJar, TakesCookiesFromClientsOnSeveralThreadsAtOnce) {
 TEST(HttpClient, PageGivesUpOnSilenceThatAPictureSurvives) {
     FaultServer server;
     const std::string body(2000, 'p');
-    server.on("/pause", FaultServer::pauseAfter(body, 500, 12s));
+    // A pause of 12 s lies between the two profiles' time-outs; the test runs both 40 times faster.
+    EXPECT_LT(PageRequestProfile().readTimeout, 12s);
+    EXPECT_GT(PictureRequestProfile().readTimeout, 12s);
+    const auto faster = [](RequestProfile profile) {
+        profile.readTimeout /= 40;
+        return profile;
+    };
+    server.on("/pause", FaultServer::pauseAfter(body, 500, 12000ms / 40));
     HttpResult pageGot;
     HttpResult pictureGot;
     std::string pictureBody;
     std::thread page([&] {
-        HttpClient client(PageRequestProfile(), server.transport());
+        HttpClient client(faster(PageRequestProfile()), server.transport());
         std::string received;
         pageGot = client.get(server.url("/pause"), received);
     });
     std::thread picture([&] {
-        HttpClient client(PictureRequestProfile(), server.transport());
+        HttpClient client(faster(PictureRequestProfile()), server.transport());
         pictureGot = client.get(server.url("/pause"), pictureBody);
     });
     page.join();
