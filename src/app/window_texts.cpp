@@ -72,6 +72,8 @@ std::string PageFailureText(const HttpFailure& failure, TextEncoding encoding) {
         return std::string(kPageDeadlineStatus);
     case HttpFailure::Kind::BadAddress:
         return std::string(kBadAddressStatus);
+    case HttpFailure::Kind::InternalRedirect:
+        return std::string(kInternalRedirectStatus);
     case HttpFailure::Kind::Transport:
     case HttpFailure::Kind::Stopped:
         return failure.message;

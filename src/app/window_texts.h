@@ -27,6 +27,7 @@ inline constexpr std::string_view kDescriptionFailedStatus = "提取连接出现
 inline constexpr std::string_view kPageTooLargeStatus = "网页太大，已停止读取。";
 inline constexpr std::string_view kPageDeadlineStatus = "网页读取时间过长，已停止。";
 inline constexpr std::string_view kBadAddressStatus = "网址中含有控制字符，无法读取。";
+inline constexpr std::string_view kInternalRedirectStatus = "网页转向了本机或局域网内的地址，为安全起见没有打开。";
 
 // A login or security check instead of the product: a message box (caption "提示") and, after it, the status line.
 inline constexpr std::string_view kRefusalMessage =

@@ -17,6 +17,8 @@ std::string failureWords(const HttpFailure& failure) {
         return "读取时间过长";
     case HttpFailure::Kind::BadAddress:
         return "网址含有控制字符";
+    case HttpFailure::Kind::InternalRedirect:
+        return "网页转向了本机或局域网内的地址，已拒绝";
     case HttpFailure::Kind::Stopped:
         return "已中断";
     case HttpFailure::Kind::Transport:

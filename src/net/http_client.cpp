@@ -1,5 +1,6 @@
 #include "http_client.h"
 
+#include "internal_address.h"
 #include "string_sink.h"
 
 #include <curl/curl.h>
@@ -119,6 +120,11 @@ struct HttpClient::Impl {
     bool freshConnection = false;
     std::stop_token stop;
     bool stopped = false;
+    // Redirects from outside the user's machine and network never lead into it: by the address's host, and by
+    // the address each request is sent to.
+    int hop = 0;
+    bool originInternal = false;
+    bool internalRedirect = false;
 
     // The handle goes first: closing it closes its connections, which calls onCloseSocket on the members above.
     ~Impl() { easy.reset(); }
@@ -234,8 +240,15 @@ int HttpClient::Impl::onCloseSocket(void* self, curl_socket_t socket) {
     return close(socket);
 }
 
-int HttpClient::Impl::onRequestReady(void* self, char*, char*, int, int) {
+int HttpClient::Impl::onRequestReady(void* self, char* primaryIp, char*, int, int) {
     auto* impl = static_cast<Impl*>(self);
+    const bool internal = primaryIp != nullptr && IsInternalIp(primaryIp);
+    if (impl->hop == 0) {
+        impl->originInternal = internal;
+    } else if (internal && !impl->originInternal) {
+        impl->internalRedirect = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
     impl->waitingForData = true;
     impl->lastData = Clock::now();
     impl->bytesArrived();
@@ -304,6 +317,7 @@ CURLcode HttpClient::Impl::performOnce(const std::string& address, BodySink& tar
     timedOut = false;
     pastDeadline = false;
     stopped = false;
+    internalRedirect = false;
     curl_easy_setopt(h, CURLOPT_URL, address.c_str());
     if (freshConnection) {
         // A new connection for this request; keeping one connection only closes the old one once it is done.
@@ -336,6 +350,8 @@ HttpFailure HttpClient::Impl::transportFailure(CURLcode code) const {
     }
     if (stopped)
         return {HttpFailure::Kind::Stopped, 0, "Stopped"};
+    if (internalRedirect)
+        return {HttpFailure::Kind::InternalRedirect, 0, "A redirect into the local network was refused"};
     if (pastDeadline) {
         return {HttpFailure::Kind::Deadline, 0,
                 "No complete reply within " + std::to_string(profile.deadline.count()) + " milliseconds"};
@@ -356,7 +372,9 @@ HttpFailure HttpClient::Impl::transportFailure(CURLcode code) const {
 HttpResult HttpClient::Impl::perform(const std::string& address, BodySink& target, const std::string* errorBody) {
     finalAddress = address;
     started = Clock::now();
+    const bool originHostInternal = IsInternalHost(HostOf(address));
     for (long redirects = 0;; ++redirects) {
+        hop = static_cast<int>(redirects);
         if (stop.stop_requested())
             return fail(HttpFailure{HttpFailure::Kind::Stopped, 0, "Stopped"});
         if (hasControlCharacter(finalAddress)) {
@@ -377,6 +395,9 @@ HttpResult HttpClient::Impl::perform(const std::string& address, BodySink& targe
         if (profile.followRedirects && status >= 300 && status <= 399 && location != nullptr) {
             if (redirects == kMaxRedirects)
                 return httpError(); // the 16th redirect reply is the error
+            if (!originHostInternal && IsInternalHost(HostOf(location)))
+                return fail(HttpFailure{HttpFailure::Kind::InternalRedirect, status,
+                                        "A redirect to " + HostOf(location) + " in the local network was refused"});
             finalAddress = location;
             continue;
         }

@@ -1,6 +1,7 @@
 #include "fault_server.h"
 #include "gbk_text.h"
 #include "http_client.h"
+#include "internal_address.h"
 #include "local_servers.h"
 #include "test_server.h"
 #include "test_transport.h"
@@ -304,6 +305,43 @@ TEST(HttpClient, KnowsTheFinalAddressAfterRedirects) {
     EXPECT_EQ(client.finalAddress(), "https://login.taobao.com/member/signin.htm");
     ASSERT_FALSE(client.get("https://item.taobao.com/gone", body));
     EXPECT_EQ(client.finalAddress(), "https://item.taobao.com/gone");
+}
+
+// A page on a site's own host that redirects into the user's machine or network is not followed there: to a
+// loopback, link-local or private address, written as an address or as localhost. A page on the machine itself
+// (a local address to begin with) may redirect there.
+TEST(HttpClient, RedirectsFromASiteIntoTheLocalNetworkAreRefused) {
+    TestServer server;
+    server.serveBytes("/inside", "inside");
+    const std::string port = server.url("/").substr(server.url("/").rfind(':'));
+    const std::vector<std::string> inside = {
+        server.url("/inside"), "http://localhost" + port + "/inside", "http://169.254.169.254/latest/meta-data/",
+        "http://192.168.1.1/", "http://[::1]" + port + "/inside",     "http://10.0.0.8/admin"};
+    for (std::size_t n = 0; n < inside.size(); ++n)
+        server.redirect("/item" + std::to_string(n) + ".htm", inside[n]);
+    server.redirect("/local", "/inside");
+    HttpClient client(PageRequestProfile(), server.transport({"item.taobao.com"}));
+    for (std::size_t n = 0; n < inside.size(); ++n) {
+        SCOPED_TRACE(inside[n]);
+        std::string body;
+        const HttpResult got = client.get("http://item.taobao.com/item" + std::to_string(n) + ".htm", body);
+        ASSERT_FALSE(got);
+        EXPECT_EQ(got.error().kind, HttpFailure::Kind::InternalRedirect);
+    }
+    EXPECT_TRUE(server.requestsFor("/inside").empty());
+    std::string body;
+    ASSERT_TRUE(client.get(server.url("/local"), body));
+    EXPECT_EQ(body, "inside");
+}
+
+TEST(InternalAddress, TellsTheMachineAndItsNetworkFromTheRest) {
+    for (const char* host : {"127.0.0.1", "127.8.9.1", "localhost", "LocalHost.", "shop.localhost", "10.1.2.3",
+                             "172.16.0.1", "172.31.255.255", "192.168.0.1", "169.254.169.254", "0.0.0.0", "[::1]",
+                             "::1", "fe80::1", "fd00::5", "::ffff:127.0.0.1", "100.64.0.1"})
+        EXPECT_TRUE(IsInternalHost(host)) << host;
+    for (const char* host : {"item.taobao.com", "8.8.8.8", "172.32.0.1", "192.169.0.1", "2001:db8::1", "::ffff:8.8.8.8",
+                             "localhost.example.com", ""})
+        EXPECT_FALSE(IsInternalHost(host)) << host;
 }
 
 TEST(HttpClient, HttpErrorHoldsTheErrorReplysBody) {
