@@ -19,9 +19,9 @@ namespace vorla {
 // the reply's body as the bytes that arrived, for the caller to decode as it decodes pages), a transport error
 // (message holds libcurl's text; also a read time-out), a body longer than the profile's limit, a request past the
 // profile's deadline, an address with control characters (never sent), a stop that was asked for, or a redirect
-// from an address outside the user's machine and network into it (loopback, private, link-local: never followed). A 16th redirect in
-// a row is an HTTP error of that reply. Messages of the last three are English, for logs; callers show their own texts
-// for them.
+// from an address outside the user's machine and network into it (loopback, private, link-local: never followed). A
+// 16th redirect in a row is an HTTP error of that reply. Messages of the last three are English, for logs; callers show
+// their own texts for them.
 struct HttpFailure {
     enum class Kind { Http, Transport, TooLarge, Deadline, BadAddress, Stopped, InternalRedirect };
     Kind kind = Kind::Transport;
