@@ -57,8 +57,32 @@ private:
     PageLayoutReader m_layouts; // today's layouts, for what the site's rules find nothing for
 };
 
+// A list that only counts what is offered to it, for looking at a page without listing anything.
+class CountingList : public PictureListPort {
+public:
+    bool appendIfNew(PictureKind, const std::string&) override {
+        ++offered;
+        return false;
+    }
+    int rowCount() override { return 0; }
+    int offered = 0;
+};
+
+// Whether the page holds anything of a product that its site's rules or layouts would list.
+bool holdsProduct(const ProductPage& page) {
+    const SiteProfile& site = ProfileOf(page.site);
+    CountingList counting;
+    RuleBook::apply(counting, page.text, site.rules.gallery, page.site);
+    RuleBook::apply(counting, page.text, site.rules.inPageDescription, page.site);
+    PageLayoutReader layouts(page.asLayoutsRead(), page.site);
+    layouts.listPictures(counting, LayoutSection::Gallery);
+    layouts.listPictures(counting, LayoutSection::Colour);
+    const bool anchored = !site.description.anchor.empty() && HasDescriptionAnchor(page.text, page.site);
+    return counting.offered > 0 || anchored || !layouts.address(LayoutSection::DescriptionAddress).empty();
+}
+
 Ending PageExtraction::run() {
-    if (std::optional<Refusal> refusal = FindRefusal(finalAddress(), m_page.text, m_page.site)) {
+    if (std::optional<Refusal> refusal = PageRefusal(m_page, finalAddress())) {
         m_result.detail = refusal->reason;
         return end(Ending::Refused);
     }
@@ -165,6 +189,13 @@ Ending PageExtraction::descriptionUnavailable(Ending ending) {
 }
 
 } // namespace
+
+std::optional<Refusal> PageRefusal(const ProductPage& page, std::string_view fromAddress) {
+    std::optional<Refusal> refusal = FindRefusal(fromAddress, page.text, page.site);
+    if (refusal && !refusal->byAddress && holdsProduct(page))
+        return std::nullopt;
+    return refusal;
+}
 
 ExtractionResult ExtractFromPage(const ProductPage& page, ExtractionPort& port, DocumentSource& documents,
                                  std::stop_token stop) {

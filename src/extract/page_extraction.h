@@ -3,8 +3,10 @@
 #include "document_source.h"
 #include "extraction_port.h"
 #include "extraction_result.h"
+#include "refusal_markers.h"
 #include "site_code.h"
 
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -37,5 +39,10 @@ struct ProductPage {
 // as Stopped, any other failure as Failed.
 ExtractionResult ExtractFromPage(const ProductPage& page, ExtractionPort& port, DocumentSource& documents,
                                  std::stop_token stop = {});
+
+// The refusal a page shows: a page from a login or check host is one whatever it holds; a page that carries a
+// refusal's words is one only when its site's rules and layouts find nothing of a product in it (no picture, no
+// description anchor), so that a product page whose scripts mention them is listed as usual.
+std::optional<Refusal> PageRefusal(const ProductPage& page, std::string_view fromAddress);
 
 } // namespace vorla

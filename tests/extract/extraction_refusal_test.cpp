@@ -3,6 +3,7 @@
 #include "extraction_job.h"
 #include "extraction_local_web.h"
 #include "refusal_markers.h"
+#include "site_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,49 @@ TEST(OrdinaryPage, WithTheWordsOfARefusalInItsScriptsIsListed) {
     EXPECT_EQ(outcome.ending, ExtractionEnding::Listed);
     EXPECT_EQ(port.lastStatus(), ExtractionCountMessage(3));
 }
+
+// A product page whose own rules list it is no refusal, though a script in it carries a refusal's words within the
+// size they are looked for in: each marker in turn, in a site fixture's page, which lists what it always lists.
+struct MarkedPageCase {
+    const char* name;
+    const char* site; // the fixture under tests/fixtures/sites
+    std::string script;
+    std::size_t padTo; // bytes of the page in all
+};
+
+class MarkedProductPage : public testing::TestWithParam<MarkedPageCase> {};
+
+TEST_P(MarkedProductPage, IsListedAsUsual) {
+    const MarkedPageCase& c = GetParam();
+    const std::filesystem::path dir = std::filesystem::path(VORLA_FIXTURES_DIR) / "sites" / c.site;
+    SiteFixture fixture = LoadSiteFixture(dir / "expected.txt");
+    std::string page = readSiteFile(c.site, fixture.pageFile);
+    const std::size_t body = page.rfind("</body>");
+    std::string script = "<script>" + c.script + "</script>";
+    if (page.size() + script.size() < c.padTo)
+        script += std::string(c.padTo - page.size() - script.size(), ' ');
+    page.insert(body == std::string::npos ? page.size() : body, script);
+    LocalWeb web;
+    web.serve(fixture.address, page);
+    if (!fixture.documentFile.empty())
+        web.serveFile(fixture.documentAddress, dir / fixture.documentFile);
+    FakeExtractionPort port;
+    CookieJar jar;
+
+    ExtractionResult outcome = ExtractAndShow(fixture.address, fixture.site, port, web.transport(), jar);
+
+    EXPECT_EQ(outcome.ending, ExtractionEnding::Listed);
+    EXPECT_EQ(RowsOf(port.list), fixture.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Markers, MarkedProductPage,
+    testing::Values(MarkedPageCase{"punish", "taobao",
+                                   "window._config_ = {\"action\":\"captcha\",\"url\":\"/punish\"};", 300 * 1024},
+                    MarkedPageCase{"rgv587", "tmall", "document.write('<!--rgv587_flag:sm-->');", 100 * 1024},
+                    MarkedPageCase{"access_denied", "opple", "var e='Access Denied'; var r='Reference #18.1';",
+                                   8 * 1024}),
+    [](const testing::TestParamInfo<MarkedPageCase>& info) { return std::string(info.param.name); });
 
 // An error page that is no refusal still shows its text on the status line, and the job failed.
 TEST(OrdinaryPage, ErrorPageIsAFailure) {

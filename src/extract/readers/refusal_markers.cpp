@@ -67,7 +67,7 @@ std::optional<Refusal> FindRefusal(std::string_view finalAddress, std::string_vi
     for (const RefusalMarker* marker : RefusalMarkers(site)) {
         if (!marker->host.empty()) {
             if (where.host == marker->host && where.path.starts_with(marker->pathStart))
-                return Refusal{std::string(marker->reason) + " " + where.host + std::string(marker->pathStart)};
+                return Refusal{std::string(marker->reason) + " " + where.host + std::string(marker->pathStart), true};
         } else if (pageMatches(*marker, page)) {
             return Refusal{std::string(marker->reason)};
         }

@@ -10,9 +10,11 @@
 
 namespace vorla {
 
-// Why a reply is not the product page: a short text naming the kind of page and what gave it away.
+// Why a reply is not the product page: a short text naming the kind of page and what gave it away, and whether
+// the address it came from gave it away (a login or check host) rather than the page's text.
 struct Refusal {
     std::string reason;
+    bool byAddress = false;
 };
 
 // The refusal table of a site: the rows of every site's login and check hosts, then the site's own page rows,

@@ -14,12 +14,22 @@ namespace vorla {
 
 namespace {
 
+// The saved page as the extraction reads it.
+ProductPage productOf(const SavedPage& page) {
+    return {.text = page.text,
+            .address = page.address,
+            .finalAddress = page.address,
+            .site = page.site,
+            .shownByBrowser = true};
+}
+
 // A saved login or security check page: by any address it gives for itself, or by its markers.
 std::optional<Refusal> refusalOf(const SavedPage& page) {
-    if (std::optional<Refusal> refusal = FindRefusal("", page.text, page.site))
+    const ProductPage product = productOf(page);
+    if (std::optional<Refusal> refusal = PageRefusal(product, ""))
         return refusal;
     for (const std::string& address : page.addresses) {
-        if (std::optional<Refusal> refusal = FindRefusal(address, page.text, page.site))
+        if (std::optional<Refusal> refusal = PageRefusal(product, address))
             return refusal;
     }
     return std::nullopt;
@@ -46,12 +56,7 @@ ExtractionEnding extract(const SavedPageRequest& request, RecordingExtractionPor
     client->setStop(request.stop);
     SavedPagePort saved(port, page.address);
     HttpDocumentSource documents(std::move(client), result.encoding);
-    const ProductPage product{.text = page.text,
-                              .address = page.address,
-                              .finalAddress = page.address,
-                              .site = page.site,
-                              .shownByBrowser = true};
-    const ExtractionResult fromPage = ExtractFromPage(product, saved, documents, request.stop);
+    const ExtractionResult fromPage = ExtractFromPage(productOf(page), saved, documents, request.stop);
     result.rowCount = fromPage.rowCount;
     result.detail = fromPage.detail;
     result.failure = fromPage.failure;
