@@ -121,6 +121,8 @@ void showEnding(const ExtractionResult& result, ExtractionWindow& window, std::s
         return showBoxAndFirstLine(window, std::string(kSavedPageTooLargeMessage));
     case Ending::NotASavedPage:
         return showBoxAndFirstLine(window, std::string(kNotASavedPageMessage));
+    case Ending::SavedPageTooComplex:
+        return showBoxAndFirstLine(window, std::string(kSavedPageTooComplexMessage));
     case Ending::NoProductAddress:
         return showBoxAndFirstLine(window, NoProductAddressMessage());
     case Ending::Failed:

@@ -47,6 +47,9 @@ inline constexpr std::string_view kSavedPageTooLargeMessage =
 inline constexpr std::string_view kNotASavedPageMessage = "该文件不是网页文件！\r\n请在浏览器中打开商品详情页，另存为网"
                                                           "页（.html、.htm）或单个文件（.mhtml、.mht），再提取该文件。";
 
+inline constexpr std::string_view kSavedPageTooComplexMessage =
+    "该文件包含的部分太多或层次太深，不是浏览器保存的网页！\r\n请选择浏览器保存的网页文件。";
+
 // The address intake.
 inline constexpr const char* kPickedUpStatusText = "已检测到有效的地址，系统会智能过滤相同图片";
 inline constexpr const char* kNotHttpStatusText = "网址不正确。请输入并确认您要提取的网址！";

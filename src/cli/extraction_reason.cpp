@@ -50,6 +50,8 @@ std::string ExtractionReasonCode(const ExtractionResult& result) {
         return "saved-page-too-large";
     case Ending::NotASavedPage:
         return "not-a-saved-page";
+    case Ending::SavedPageTooComplex:
+        return "saved-page-too-complex";
     case Ending::NoProductAddress:
         return "no-product-address";
     case Ending::Stopped:
@@ -80,6 +82,8 @@ std::string ExtractionReasonText(const ExtractionResult& result) {
         return "该文件超过 64 MB，不是保存的网页";
     case Ending::NotASavedPage:
         return "该文件不是网页文件";
+    case Ending::SavedPageTooComplex:
+        return "该文件包含的部分太多或层次太深，不是保存的网页";
     case Ending::NoProductAddress:
         return "保存的网页中没有支持的商品详情页地址";
     case Ending::Stopped:

@@ -26,6 +26,7 @@ enum class ExtractionEnding {
     SavedPageUnreadable,    // the file is missing, a folder, or cannot be read
     SavedPageTooLarge,      // the file is longer than a saved page can be
     NotASavedPage,          // the file is neither HTML nor MHTML
+    SavedPageTooComplex,    // an MHTML file of far more parts or levels than a saved page has
     NoProductAddress,       // the saved page names no product page of a supported site
     Failed,                 // an unexpected failure inside the job
     Stopped,                // the stop was asked for, or the front end went away

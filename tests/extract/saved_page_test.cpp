@@ -1,6 +1,7 @@
 // Reading a saved page: its form by content, its text encoding, its own address, and the file an address box
 // text names.
 #include "gbk_text.h"
+#include "peak_memory.h"
 #include "saved_page.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,49 @@ TEST_F(SavedPageFileOfText, TakesAbsolutePathsAndFileAddressesOfExistingFiles) {
     EXPECT_EQ(SavedPageFileOf("商品 1.html"), std::nullopt);
     EXPECT_EQ(SavedPageFileOf("file://host" + escaped), std::nullopt);
     EXPECT_EQ(SavedPageFileOf(kTaobao), std::nullopt);
+}
+
+} // namespace
+
+namespace {
+
+std::string mhtmlHead(std::string_view boundary) {
+    return "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"" + std::string(boundary) +
+           "\"; type=\"text/html\"\r\n\r\n";
+}
+
+std::string htmlPart(std::string_view boundary) {
+    return "--" + std::string(boundary) +
+           "\r\nContent-Type: text/html\r\nContent-Location: https://item.jd.com/1.html\r\n\r\n<html><body>p</body>"
+           "</html>\r\n";
+}
+
+// A file of millions of empty parts, and one of parts nested thousands of levels deep: each is refused before it is
+// built, in little memory; a save of some hundreds of parts is read.
+TEST(SavedPageMhtml, FarTooManyPartsOrLevelsAreRefusedWithoutBuildingThem) {
+    std::string parts = mhtmlHead("b") + htmlPart("b");
+    while (parts.size() < 64 * 1024 * 1024 - 16)
+        parts += "--b\r\n\r\n";
+    std::string nested = mhtmlHead("n0");
+    for (int level = 1; level < 100000; ++level)
+        nested += "--n" + std::to_string(level - 1) + "\r\nContent-Type: multipart/related; boundary=\"n" +
+                  std::to_string(level) + "\"\r\n\r\n";
+    std::string ordinary = mhtmlHead("o") + htmlPart("o");
+    for (int n = 0; n < 300; ++n)
+        ordinary += "--o\r\nContent-Type: image/png\r\nContent-Location: https://img.example.com/" + std::to_string(n) +
+                    ".png\r\n\r\nx\r\n";
+    ordinary += "--o--\r\n";
+
+    const bool measured = test::ResetPeakMemory();
+    const long before = test::PeakMemoryKiB();
+    EXPECT_EQ(std::get<SavedPageError>(ParseSavedPage(parts)), SavedPageError::TooComplex);
+    EXPECT_EQ(std::get<SavedPageError>(ParseSavedPage(nested)), SavedPageError::TooComplex);
+    if (measured) {
+        EXPECT_LT(test::PeakMemoryKiB() - before, 16 * 1024); // no tree of them was built
+    }
+    const SavedPageResult read = ParseSavedPage(ordinary);
+    ASSERT_TRUE(std::holds_alternative<SavedPage>(read));
+    EXPECT_EQ(std::get<SavedPage>(read).address, "https://item.jd.com/1.html");
 }
 
 } // namespace

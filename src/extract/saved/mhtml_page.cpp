@@ -5,6 +5,7 @@
 #include <gmime/gmime.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <mutex>
 
@@ -102,6 +103,26 @@ std::size_t headerLine(std::string_view text, std::string_view& name, std::strin
 }
 
 } // namespace
+
+bool MhtmlTooComplex(std::string_view bytes) {
+    // A part begins after a line that begins with "--" (its boundary); a level of nesting names a boundary of its
+    // own. Both are counted over the bytes, before anything is built.
+    constexpr std::size_t kMostParts = 10000;
+    constexpr std::size_t kMostBoundaries = 32;
+    std::size_t parts = 0;
+    for (std::size_t at = bytes.find("\n--"); at != std::string_view::npos; at = bytes.find("\n--", at + 3))
+        if (++parts > kMostParts)
+            return true;
+    constexpr std::string_view kBoundary = "boundary=";
+    const auto sameLetter = [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; };
+    std::size_t boundaries = 0;
+    for (auto at = bytes.begin();
+         (at = std::search(at, bytes.end(), kBoundary.begin(), kBoundary.end(), sameLetter)) != bytes.end();
+         at += kBoundary.size())
+        if (++boundaries > kMostBoundaries)
+            return true;
+    return false;
+}
 
 bool LooksLikeMhtml(std::string_view bytes) {
     constexpr std::size_t kHeaderLimit = 64 * 1024;

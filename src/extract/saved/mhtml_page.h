@@ -18,6 +18,10 @@ struct MhtmlPage {
 // of "Name: value" lines (continued by lines that begin with a blank) with such a Content-Type header.
 bool LooksLikeMhtml(std::string_view bytes);
 
+// True when an MHTML file holds far more parts, or parts nested far deeper, than a browser's save of a page (some
+// hundreds of parts, one or two levels): such a file is not read, since GMime builds the whole tree of it.
+bool MhtmlTooComplex(std::string_view bytes);
+
 // Reads an MHTML file with GMime. The page is the part the multipart/related "start" parameter names, else the
 // first text/html part in the order of the file. Quoted-printable and base64 parts are decoded; the text keeps
 // its own encoding. Nothing when the file holds no HTML part.

@@ -93,6 +93,8 @@ SavedPageResult ParseSavedPage(std::string_view bytes) {
     if (looksLikeHtml(bytes))
         return pageOf(SavedPageForm::Html, bytes, {}, {});
     if (LooksLikeMhtml(bytes)) {
+        if (MhtmlTooComplex(bytes))
+            return SavedPageError::TooComplex;
         std::optional<MhtmlPage> mhtml = ReadMhtml(bytes);
         if (mhtml && looksLikeHtml(mhtml->html))
             return pageOf(SavedPageForm::Mhtml, mhtml->html, mhtml->charset, mhtml->locations);

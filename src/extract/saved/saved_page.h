@@ -33,6 +33,7 @@ enum class SavedPageError {
     Unreadable, // missing, a folder, or no permission
     TooLarge,   // longer than kLargestSavedPage
     NotAPage,   // neither HTML nor MHTML by its content
+    TooComplex, // an MHTML file of far more parts or nested levels than a saved page has (MhtmlTooComplex)
 };
 
 using SavedPageResult = std::variant<SavedPage, SavedPageError>;

@@ -71,6 +71,8 @@ ExtractionEnding SavedPageErrorEnding(SavedPageError error) {
         return ExtractionEnding::SavedPageUnreadable;
     case SavedPageError::TooLarge:
         return ExtractionEnding::SavedPageTooLarge;
+    case SavedPageError::TooComplex:
+        return ExtractionEnding::SavedPageTooComplex;
     case SavedPageError::NotAPage:
         break;
     }
