@@ -56,6 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "https://img1.360buyimg.com/a.jpg"},
         FixUpCase{"entity_quotes", LayoutFixUp::TrimQuotes, kSiteJD, "&quot;//img1.360buyimg.com/a.jpg&quot;",
                   "https://img1.360buyimg.com/a.jpg"},
+        // Addresses that are no web addresses are never listed.
+        FixUpCase{"file_address", LayoutFixUp::None, kSiteTaobao, "file:///etc/passwd", ""},
+        FixUpCase{"script_address", LayoutFixUp::None, kSiteTmall, "javascript:alert(1)", ""},
+        FixUpCase{"data_address", LayoutFixUp::None, kSite1688, "data:image/png;base64,iVBORw0KGgo=", ""},
+        FixUpCase{"web_address_in_capitals", LayoutFixUp::None, kSite1688, "HTTPS://cbu01.alicdn.com/a.jpg",
+                  "HTTPS://cbu01.alicdn.com/a.jpg"},
         // The site's own normaliser rules apply: Taobao drops its QR-code pictures.
         FixUpCase{"site_rules_apply", LayoutFixUp::None, kSiteTaobao, "//gqrcode.alicdn.com/img?text=x", ""},
         FixUpCase{"blank_dropped", LayoutFixUp::None, kSiteTmall, "  ", ""},

@@ -128,6 +128,16 @@ std::vector<std::string> tagValues(const LayoutTag& wanted, std::string_view tex
     return values;
 }
 
+// An address with a scheme of its own other than http or https (file:, javascript:, data:, …): never a picture
+// or a document the job may list.
+bool nonWebAddress(std::string_view address) {
+    const std::size_t colon = address.find(':');
+    if (colon == std::string_view::npos || colon > address.find_first_of("/?#"))
+        return false;
+    const std::string_view scheme = address.substr(0, colon);
+    return !text::equalsIgnoringCase(scheme, "http") && !text::equalsIgnoringCase(scheme, "https");
+}
+
 } // namespace
 
 std::string LayoutPictureAddress(std::string_view raw, const LayoutRule& rule, SiteCode site) {
@@ -140,7 +150,9 @@ std::string LayoutPictureAddress(std::string_view raw, const LayoutRule& rule, S
     if (rule.mode == ScanMode::NormaliseAndCut)
         address.resize(CutAtLastUnderscore(address).size());
     applyFixUp(address, rule.fixUp);
-    return text::isBlank(address) ? std::string() : rule.prefix + address;
+    if (text::isBlank(address) || nonWebAddress(rule.prefix + address))
+        return {};
+    return rule.prefix + address;
 }
 
 PageLayoutReader::PageLayoutReader(std::string_view page, SiteCode site)
@@ -230,6 +242,8 @@ std::string PageLayoutReader::address(LayoutSection section) {
                     continue;
                 std::string address =
                     rule.prefix.empty() && value.starts_with("//") ? "https:" + value : rule.prefix + value;
+                if (nonWebAddress(address))
+                    continue;
                 if (section != LayoutSection::DescriptionAddress ||
                     !text::longerThan(address, kLongestDescriptionAddress))
                     return address;
