@@ -23,6 +23,7 @@ const SiteProfile& Site1688() {
         .code = kSite1688,
         .name = "1688",
         .markers = {marker(hosts::k1688Detail, "/offer/")},
+        .todaysMarkers = {"m.1688.com/offer/", "detail.m.1688.com/page/index.htm"},
         .pickUp = PickUp::UpgradeToHttps,
         .pickUpMarkers = {std::string(hosts::k1688Detail)},
         // The second document rule takes the addresses written with backslash-escaped quotes.

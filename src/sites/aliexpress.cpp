@@ -25,6 +25,8 @@ const SiteProfile& AliExpress() {
         .code = kSiteAliExpress,
         .name = "aliexpress",
         .markers = {marker(hosts::kAliExpressDomain, "/")},
+        // The US site and the Russian one; country and mobile hosts of aliexpress.com are matched above.
+        .todaysMarkers = {"aliexpress.us/item/", "aliexpress.ru/item/"},
         .pickUpMarkers = {marker(hosts::kAliExpressDomain, "/item/"), marker(hosts::kAliExpressDomain, "/store/")},
         .rules = documentRules({{"imageBigViewURL=[", "]", "\"https:", "\"", kMain, kPlain},
                                 {"sku-attr-list util-clearfix", "</ul>", "src=\"", "\"", kColour, kCut}},

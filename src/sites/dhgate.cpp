@@ -7,6 +7,7 @@ const SiteProfile& DHgate() {
         .code = kSiteDHgate,
         .name = "dhgate",
         .markers = {marker(hosts::kDHgateDomain, "/store/product/"), marker(hosts::kDHgateDomain, "/product/")},
+        .todaysMarkers = {marker(hosts::kDHgateDomain, "/store/products/")},
         .pickUpMarkers = {marker(hosts::kDHgateDomain, "/store/product/"), marker(hosts::kDHgateDomain, "/product/")},
         .rules =
             documentRules({{"<ul id=\"simgList\">", "</ul>", "b-init=\"", "\"", kMain, kPlain}}, CommonDocumentRules()),

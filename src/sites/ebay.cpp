@@ -4,6 +4,15 @@ namespace vorla::sites {
 
 namespace {
 
+// eBay's country sites and its addresses without "www." serve the same item pages.
+std::vector<std::string> countrySites() {
+    std::vector<std::string> markers = {"ebay.com/itm/"};
+    for (const char* domain : {"co.uk", "de", "fr", "it", "es", "nl", "be", "at", "ch", "ie", "pl", "ca", "com.au",
+                               "com.hk", "com.sg", "com.my", "ph"})
+        markers.push_back("ebay." + std::string(domain) + "/itm/");
+    return markers;
+}
+
 std::vector<PageLayout> layouts() {
     using enum LayoutSection;
     return {
@@ -22,6 +31,7 @@ const SiteProfile& Ebay() {
         .code = kSiteEbay,
         .name = "ebay",
         .markers = {marker(hosts::kEbayWww, "/itm/")},
+        .todaysMarkers = countrySites(),
         .pickUpMarkers = {marker(hosts::kEbayWww, "/itm/")},
         .rules = documentRules({{"new enImgCarousel", "});", "maxImageUrl\":\"", "\"", kMain, kPlain}},
                                CommonDocumentRules()),

@@ -32,6 +32,8 @@ const SiteProfile& JD() {
         .code = kSiteJD,
         .name = "jd",
         .markers = {marker(hosts::kJDItem, "/")},
+        // The mobile item pages and JD Worldwide.
+        .todaysMarkers = {"item.m.jd.com/product/", "item.m.jd.com/ware/view.action", "item.jd.hk/"},
         .pickUpMarkers = {marker(hosts::kJDItem, "/")},
         // The description addresses end where a backslash follows them.
         .rules = documentRules({{"img-hover", "</ul>", "data-url='", "'", kMain, kPlain}}, {wholeText("//img", "\\")}),

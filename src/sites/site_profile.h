@@ -26,6 +26,9 @@ struct SiteProfile {
     SiteCode code = kSiteUnknown;
     std::string_view name = {};            // short name, lower case ASCII: the command line's product folders
     std::vector<std::string> markers = {}; // address markers, tried in order: a host directly followed by a path
+    // The forms of the site's addresses in use today (country and mobile hosts, newer paths), tried only where no
+    // site's markers above match; the clipboard pick-up takes them too, as it takes the markers.
+    std::vector<std::string> todaysMarkers = {};
     PickUp pickUp = PickUp::AsIs;
     std::vector<std::string> pickUpMarkers = {}; // the clipboard pick-up's markers of the site
     TextEncoding encoding = TextEncoding::Gbk;   // what the site's replies are read as

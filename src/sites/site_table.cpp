@@ -12,7 +12,21 @@ SiteCode RecogniseSite(std::string_view address) {
         if (ContainsAnyMarker(address, site->markers))
             return site->code;
     }
+    for (const SiteProfile* site : AllSites()) {
+        if (ContainsAnyMarker(address, site->todaysMarkers))
+            return site->code;
+    }
     return kSiteUnknown;
+}
+
+const std::vector<std::string>& TodaysPickUpMarkers() {
+    static const std::vector<std::string> markers = [] {
+        std::vector<std::string> list;
+        for (const SiteProfile* site : AllSites())
+            list.insert(list.end(), site->todaysMarkers.begin(), site->todaysMarkers.end());
+        return list;
+    }();
+    return markers;
 }
 
 namespace {

@@ -17,6 +17,10 @@ SiteCode RecogniseSite(std::string_view address);
 const std::vector<std::string>& AliPickUpMarkers();
 const std::vector<std::string>& OtherPickUpMarkers();
 
+// The sites' address forms of today (SiteProfile::todaysMarkers), which the pick-up takes as they are where the two
+// lists above find nothing.
+const std::vector<std::string>& TodaysPickUpMarkers();
+
 // True when any of the markers occurs in the text.
 bool ContainsAnyMarker(std::string_view text, const std::vector<std::string>& markers);
 

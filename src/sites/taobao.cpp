@@ -7,6 +7,9 @@ const SiteProfile& Taobao() {
         .code = kSiteTaobao,
         .name = "taobao",
         .markers = {marker(hosts::kTaobaoItem, "/")},
+        // The international site and the mobile detail pages.
+        .todaysMarkers = {"world.taobao.com/item/", "h5.m.taobao.com/awp/core/detail.htm", "main.m.taobao.com/detail/",
+                          "item.m.taobao.com/item.htm"},
         .pickUp = PickUp::UpgradeToHttps,
         // The picture CDN's item pictures are picked up like the group's item pages.
         .pickUpMarkers = {std::string(hosts::kTaobaoItem), marker(hosts::kAlibabaPictureCdn, "/tfscom/")},

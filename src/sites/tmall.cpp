@@ -22,6 +22,7 @@ const SiteProfile& Tmall() {
         .code = kSiteTmall,
         .name = "tmall",
         .markers = {marker(hosts::kTmallItemDetail, "/"), marker(hosts::kTmallHkItemDetail, "")},
+        .todaysMarkers = {"detail.m.tmall.com/item.htm", "detail.m.tmall.hk/item.htm"},
         .pickUp = PickUp::UpgradeToHttps,
         .pickUpMarkers = {std::string(hosts::kTmallItemDetail), std::string(hosts::kTmallHkItemDetail)},
         .rules = documentRules(TmallTaobaoGallery(), CommonDocumentRules(), DocumentPreparation::None,

@@ -51,6 +51,55 @@ TEST(RecogniseSite, EachSiteByItsMarkersInCodeOrder) {
         EXPECT_EQ(RecogniseSite(c.address), c.site) << c.address;
 }
 
+// The forms users paste today, each its site's; where a site's own markers match, they decide as before.
+TEST(RecogniseSite, TheAddressFormsOfTodayWhereNoMarkerMatches) {
+    struct {
+        const char* address;
+        SiteCode site;
+    } cases[] = {
+        {"https://www.aliexpress.us/item/3256805123456789.html", 1},
+        {"https://aliexpress.ru/item/1005001234567890.html", 1},
+        {"https://m.aliexpress.com/item/1005001234567890.html", 1},
+        {"https://detail.m.tmall.com/item.htm?id=601200300411", 2},
+        {"https://world.taobao.com/item/612345678901.htm", 3},
+        {"https://h5.m.taobao.com/awp/core/detail.htm?id=612345678901", 3},
+        {"https://m.1688.com/offer/612345678901.html", 4},
+        {"https://www.dhgate.com/store/products/21168508-728459.html", 5},
+        {"https://item.m.jd.com/product/100012345678.html", 6},
+        {"https://www.ebay.co.uk/itm/256123456789", 14},
+        {"https://www.ebay.de/itm/256123456789", 14},
+        {"https://ebay.com/itm/256123456789", 14},
+        {"https://www.ebay.com.au/itm/256123456789", 14},
+        // A site's own marker still wins over another's form of today.
+        {"https://item.taobao.com/item.htm?id=1&from=m.1688.com/offer/", 3},
+        {"https://www.ebay.com.evil.example/itm/1", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RecogniseSite(c.address), c.site) << c.address;
+}
+
+// An address pasted without its scheme is its site's https address; any other text without "http" is not.
+TEST(CheckExtractAddress, AnAddressWithoutItsSchemeIsTakenAsHttps) {
+    using Outcome = ExtractAddressCheck::Outcome;
+    struct {
+        const char* box;
+        Outcome outcome;
+        const char* address;
+    } cases[] = {
+        {"item.taobao.com/item.htm?id=1", Outcome::Recognised, "https://item.taobao.com/item.htm?id=1"},
+        {" www.ebay.de/itm/256123456789 ", Outcome::Recognised, "https://www.ebay.de/itm/256123456789"},
+        {"detail.1688.com/offer/1.html", Outcome::Recognised, "https://detail.1688.com/offer/1.html"},
+        {"/home/user/item.taobao.com/item.htm", Outcome::NotHttp, "/home/user/item.taobao.com/item.htm"},
+        {"file:///tmp/item.taobao.com/a.html", Outcome::NotHttp, "file:///tmp/item.taobao.com/a.html"},
+        {"www.example.com/item/1.html", Outcome::NotHttp, "www.example.com/item/1.html"},
+    };
+    for (const auto& c : cases) {
+        ExtractAddressCheck check = CheckExtractAddress(c.box);
+        EXPECT_EQ(check.outcome, c.outcome) << c.box;
+        EXPECT_EQ(check.address, c.address) << c.box;
+    }
+}
+
 TEST(ClipboardPickUp, TakesSupportedAddressesWhole) {
     struct {
         const char* clipboard;
