@@ -85,6 +85,35 @@ std::string PageFailureText(const HttpFailure& failure, TextEncoding encoding) {
     return std::string(text::firstChars(text, kStatusTextLimit));
 }
 
+namespace {
+
+// What showed it: the HTTP status, or the page the site answered with.
+std::string whatShowedIt(const ExtractionResult& result) {
+    if (result.failure.kind == HttpFailure::Kind::Http && result.failure.status != 0)
+        return "网站回答 HTTP " + std::to_string(result.failure.status);
+    if (result.redirectedHome)
+        return "商品链接被转到了网站首页";
+    return "网站显示了" + result.detail;
+}
+
+} // namespace
+
+std::string GoneMessage(const ExtractionResult& result) {
+    return "该商品已不存在：网站说它已被删除或下架（" + whatShowedIt(result) +
+           "）。\r\n"
+           "请在浏览器中打开该链接确认；若商品换了新链接，请复制新链接再提取。";
+}
+
+std::string SiteErrorMessage(const ExtractionResult& result) {
+    std::string wait = "请稍后再试";
+    if (result.failure.retryAfter > 0)
+        wait += "（网站要求至少等待 " + std::to_string(result.failure.retryAfter) + " 秒）";
+    return "网站暂时出错，没有给出商品页面（" + whatShowedIt(result) +
+           "）。\r\n"
+           "这不是链接的问题，" +
+           wait + "。";
+}
+
 std::string NoProductAddressMessage() {
     std::string markers;
     for (const SiteProfile* site : AllSites()) {
@@ -112,6 +141,14 @@ void showEnding(const ExtractionResult& result, ExtractionWindow& window, std::s
         window.setExtractEnabled(true);
         window.showMessage(std::string(kRefusalMessage));
         return window.showStatus(std::string(kRefusalStatus));
+    case Ending::Gone:
+        window.setExtractEnabled(true);
+        window.showMessage(GoneMessage(result));
+        return window.showStatus(std::string(kGoneStatus));
+    case Ending::SiteError:
+        window.setExtractEnabled(true);
+        window.showMessage(SiteErrorMessage(result));
+        return window.showStatus(std::string(kSiteErrorStatus));
     case Ending::PageFailed:
         window.setExtractEnabled(true);
         return window.showStatus(PageFailureText(result.failure, result.encoding));

@@ -39,6 +39,15 @@ inline constexpr std::string_view kRefusalMessage =
 inline constexpr std::string_view kRefusalStatus =
     "网站要求登录或安全验证，未提取图片：请用浏览器打开链接，验证或登录后保存网页，再交给本软件";
 
+// The product is gone, or the site failed on its side: a box that says what happened and what to do, then the
+// status line.
+inline constexpr std::string_view kGoneStatus = "该商品已被删除或下架，未提取图片";
+inline constexpr std::string_view kSiteErrorStatus = "网站暂时出错，未提取图片，请稍后再试";
+
+// The box of a gone product, and that of the site's own failure (with the wait the site asks for, if any).
+std::string GoneMessage(const ExtractionResult& result);
+std::string SiteErrorMessage(const ExtractionResult& result);
+
 // A saved page file that gives no product page: its message in a box, then the message's first line on the
 // status line.
 inline constexpr std::string_view kSavedPageUnreadableMessage = "无法读取该文件！\r\n请检查文件是否存在、能否打开。";

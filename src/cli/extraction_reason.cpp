@@ -27,6 +27,15 @@ std::string failureWords(const HttpFailure& failure) {
     return failure.message.empty() ? std::string("网络错误") : failure.message;
 }
 
+// What showed that a product is gone or that the site failed.
+std::string goneWords(const ExtractionResult& result) {
+    if (result.failure.kind == HttpFailure::Kind::Http && result.failure.status != 0)
+        return "HTTP " + std::to_string(result.failure.status);
+    if (result.redirectedHome)
+        return "链接被转到了网站首页";
+    return result.detail;
+}
+
 } // namespace
 
 std::string ExtractionReasonCode(const ExtractionResult& result) {
@@ -41,6 +50,10 @@ std::string ExtractionReasonCode(const ExtractionResult& result) {
         return "description-unavailable";
     case Ending::Refused:
         return "refused";
+    case Ending::Gone:
+        return "gone";
+    case Ending::SiteError:
+        return "site-error";
     case Ending::PageFailed:
         return result.failure.kind == HttpFailure::Kind::Http ? "http-" + std::to_string(result.failure.status)
                                                               : "page-failed";
@@ -74,6 +87,11 @@ std::string ExtractionReasonText(const ExtractionResult& result) {
         return "无法获取商品详情：" + failureWords(result.failure);
     case Ending::Refused:
         return "网站要求登录或安全验证（" + result.detail + "）：请在浏览器中打开并保存网页，再交给本程序";
+    case Ending::Gone:
+        return "商品已删除或下架（" + goneWords(result) + "）";
+    case Ending::SiteError:
+        return "网站暂时出错（" + goneWords(result) + "），请稍后再试" +
+               (result.failure.retryAfter > 0 ? "（" + std::to_string(result.failure.retryAfter) + " 秒后）" : "");
     case Ending::PageFailed:
         return "无法获取商品页：" + failureWords(result.failure);
     case Ending::SavedPageUnreadable:

@@ -27,13 +27,18 @@ std::optional<Refusal> refusedWithError(const HttpFailure& failure, const std::s
 ExtractionEnding pageFailed(HttpFailure failure, const std::string& finalAddress, ExtractionResult& result) {
     if (std::optional<Refusal> refusal = refusedWithError(failure, finalAddress, result.site, result.encoding)) {
         result.detail = refusal->reason;
-        return ExtractionEnding::Refused;
+        return EndingOf(refusal->kind);
     }
     if (failure.kind == HttpFailure::Kind::Stopped)
         return ExtractionEnding::Stopped;
     if (failure.message.size() > kFailureBodyKept)
         failure.message.resize(kFailureBodyKept);
+    const long status = failure.kind == HttpFailure::Kind::Http ? failure.status : 0;
     result.failure = std::move(failure);
+    if (status == 404 || status == 410)
+        return ExtractionEnding::Gone;
+    if (status == 429 || status >= 500)
+        return ExtractionEnding::SiteError;
     return ExtractionEnding::PageFailed;
 }
 
@@ -68,6 +73,7 @@ ExtractionResult RunExtraction(const ExtractionRequest& request, ExtractionPort&
         result.rowCount = fromPage.rowCount;
         result.detail = fromPage.detail;
         result.failure = fromPage.failure;
+        result.redirectedHome = fromPage.redirectedHome;
         return fromPage.ending;
     });
 }

@@ -22,6 +22,9 @@ enum class ExtractionEnding {
     DescriptionNotNamed,    // the page names no description document at all
     DescriptionUnavailable, // the description document could not be had (failure says why)
     Refused,                // the site showed a login or security check instead of the product (detail: which)
+    Gone,                   // the site says the product is no more: 404 or 410, a redirect to its home page, or its
+                            // notice page (detail)
+    SiteError,              // the site failed on its side: a 5xx or 429 reply, or its own error page; try later
     PageFailed,             // the product page could not be fetched (failure says why)
     SavedPageUnreadable,    // the file is missing, a folder, or cannot be read
     SavedPageTooLarge,      // the file is longer than a saved page can be
@@ -39,7 +42,9 @@ struct ExtractionResult {
     int rowCount = 0;         // rows of the list when the job ended: the count message's number
     int added = 0;            // rows this job added
     std::string detail = {};  // Refused: the kind of page and what gave it away
-    HttpFailure failure = {}; // PageFailed, DescriptionUnavailable: what failed (an HTTP error's body as it arrived)
+    HttpFailure failure = {}; // PageFailed, DescriptionUnavailable, Gone, SiteError: what failed (an HTTP error's body
+                              // as it arrived, its status, its Retry-After)
+    bool redirectedHome = false;               // Gone: the product's address led to the site's home page
     TextEncoding encoding = TextEncoding::Gbk; // how the site's replies are read (an error page's body too)
 
     bool listedAny() const { return added > 0; }

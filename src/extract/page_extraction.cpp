@@ -84,7 +84,11 @@ bool holdsProduct(const ProductPage& page) {
 Ending PageExtraction::run() {
     if (std::optional<Refusal> refusal = PageRefusal(m_page, finalAddress())) {
         m_result.detail = refusal->reason;
-        return end(Ending::Refused);
+        return end(EndingOf(refusal->kind));
+    }
+    if (RedirectedHome(m_page) && !holdsProduct(m_page)) {
+        m_result.redirectedHome = true;
+        return end(Ending::Gone);
     }
     if (mainAndColour())
         listGallery();
@@ -189,6 +193,29 @@ Ending PageExtraction::descriptionUnavailable(Ending ending) {
 }
 
 } // namespace
+
+ExtractionEnding EndingOf(RefusalKind kind) {
+    switch (kind) {
+    case RefusalKind::Gone:
+        return Ending::Gone;
+    case RefusalKind::SiteError:
+        return Ending::SiteError;
+    case RefusalKind::Check:
+        break;
+    }
+    return Ending::Refused;
+}
+
+bool RedirectedHome(const ProductPage& page) {
+    if (page.finalAddress.empty() || page.finalAddress == page.address)
+        return false;
+    const std::size_t host = page.finalAddress.find("://");
+    const std::size_t path = host == std::string::npos ? std::string::npos : page.finalAddress.find('/', host + 3);
+    const std::string_view rest =
+        path == std::string::npos ? std::string_view() : std::string_view(page.finalAddress).substr(path);
+    const std::string_view home = rest.substr(0, rest.find_first_of("?#"));
+    return home.empty() || home == "/" || home == "/index.htm" || home == "/index.html" || home == "/index.php";
+}
 
 std::optional<Refusal> PageRefusal(const ProductPage& page, std::string_view fromAddress) {
     std::optional<Refusal> refusal = FindRefusal(fromAddress, page.text, page.site);

@@ -45,4 +45,12 @@ ExtractionResult ExtractFromPage(const ProductPage& page, ExtractionPort& port, 
 // description anchor), so that a product page whose scripts mention them is listed as usual.
 std::optional<Refusal> PageRefusal(const ProductPage& page, std::string_view fromAddress);
 
+// How a page that is no product page ends the job: a check as Refused, a gone product as Gone, an error page of
+// the site's own as SiteError.
+ExtractionEnding EndingOf(RefusalKind kind);
+
+// True when the page came from the home page of a site (its path "/" or an index page) after a redirect from the
+// product's address: the site's way of saying the product is gone.
+bool RedirectedHome(const ProductPage& page);
+
 } // namespace vorla

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
+#include <ctime>
 #include <stdexcept>
 #include <vector>
 
@@ -142,7 +144,21 @@ struct HttpClient::Impl {
     static int onCloseSocket(void* self, curl_socket_t socket);
     bool bytesArrived();
     static int onRequestReady(void* self, char*, char*, int, int);
+    long retryAfterSeconds() const;
 };
+
+// The last reply's Retry-After: a number of seconds, or an HTTP date counted from now; 0 when absent or past.
+long HttpClient::Impl::retryAfterSeconds() const {
+    curl_header* header = nullptr;
+    if (curl_easy_header(easy.get(), "Retry-After", 0, CURLH_HEADER, -1, &header) != CURLHE_OK || !header)
+        return 0;
+    const std::string value = header->value;
+    if (!value.empty() && std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return value.size() > 9 ? 0 : std::stol(value);
+    const time_t when = curl_getdate(value.c_str(), nullptr);
+    const time_t now = time(nullptr);
+    return when > now ? static_cast<long>(when - now) : 0;
+}
 
 // The reply's Content-Length, once per reply, so that the sink can make room for the whole body at once. A length
 // past the limit is announced as the limit: such a body fails anyway once the limit is passed.
@@ -390,7 +406,9 @@ HttpResult HttpClient::Impl::perform(const std::string& address, BodySink& targe
         char* location = nullptr;
         curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location);
         const auto httpError = [&] {
-            return fail(HttpFailure{HttpFailure::Kind::Http, status, errorBody ? *errorBody : std::string()});
+            HttpFailure failure{HttpFailure::Kind::Http, status, errorBody ? *errorBody : std::string()};
+            failure.retryAfter = retryAfterSeconds();
+            return fail(std::move(failure));
         };
         if (profile.followRedirects && status >= 300 && status <= 399 && location != nullptr) {
             if (redirects == kMaxRedirects)

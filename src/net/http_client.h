@@ -29,6 +29,8 @@ struct HttpFailure {
     std::string message;
     // A transport failure that may pass on its own: a time-out, or a connection reset or cut short mid-reply.
     bool transient = false;
+    // An HTTP error's Retry-After, in seconds from the reply (a date is counted from now); 0: none given.
+    long retryAfter = 0;
 };
 
 // What a GET gives: success (the reply is in the caller's body), or why it failed.

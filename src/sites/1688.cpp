@@ -34,7 +34,7 @@ const SiteProfile& Site1688() {
         .pictureAddress = {.rejectEndings = {"startFlag.gif", "endFlag.gif", "spaceball.gif", "/online.aw"}},
         .layouts = layouts(),
         .containers = {"#desc-lazyload-container", ".desc-lazyload-container", "#detail"},
-        .refusals = AlibabaGroupRefusals(),
+        .refusals = joined(AlibabaGroupRefusals(), goneWhen({"该商品已下架", "该商品不存在"})),
         .helpOnDescriptionFailure = true,
     };
     return profile;

@@ -41,6 +41,7 @@ const SiteProfile& Ebay() {
                            .rejectEndings = {".js", ".htm", ".ashx"},
                            .rejectParts = {"+ path +", "+url+"}},
         .layouts = layouts(),
+        .refusals = siteErrorWhen({"<title>Error Page | eBay</title>", "Something went wrong on our end"}),
     };
     return profile;
 }

@@ -43,6 +43,7 @@ const SiteProfile& JD() {
         .completions = {{kMain, How::Prefix, pictureZone()}, {kDesc, How::NormaliseAndPrefix, "http://img"}},
         .layouts = layouts(),
         .containers = {"#J-detail-content"},
+        .refusals = goneWhen({"该商品已下柜"}),
     };
     return profile;
 }

@@ -100,8 +100,44 @@ const std::vector<RefusalMarker>& AlibabaGroupRefusals() {
          .host = "",
          .texts = {"window._config_ = {\"action\":", "punish"},
          .longestPage = kLongestCheckPage},
+        // The slider check of today: its configuration may begin on a line of its own, and the page names itself.
+        {.reason = kSecurityCheckReason,
+         .host = "",
+         .texts = {"window._config_ = {", "#nocaptcha"},
+         .longestPage = kLongestCheckPage},
+        {.reason = kSecurityCheckReason, .host = "", .texts = {"<punish-component"}, .longestPage = kLongestCheckPage},
+        {.reason = kSecurityCheckReason,
+         .host = "",
+         .texts = {"<title>Captcha Interception</title>"},
+         .longestPage = kLongestCheckPage},
     };
     return rows;
+}
+
+namespace {
+
+std::vector<RefusalMarker> pageRows(std::string_view reason, RefusalKind kind, std::vector<std::string_view> texts) {
+    constexpr std::size_t kLongestNoticePage = 1024 * 1024;
+    std::vector<RefusalMarker> rows;
+    for (std::string_view text : texts)
+        rows.push_back(
+            {.reason = reason, .host = "", .texts = {text}, .longestPage = kLongestNoticePage, .kind = kind});
+    return rows;
+}
+
+} // namespace
+
+std::vector<RefusalMarker> goneWhen(std::vector<std::string_view> texts) {
+    return pageRows(kGoneReason, RefusalKind::Gone, std::move(texts));
+}
+
+std::vector<RefusalMarker> siteErrorWhen(std::vector<std::string_view> texts) {
+    return pageRows(kSiteErrorReason, RefusalKind::SiteError, std::move(texts));
+}
+
+std::vector<RefusalMarker> joined(std::vector<RefusalMarker> first, const std::vector<RefusalMarker>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
 }
 
 LayoutRule fromJson(LayoutSection section, std::string_view path, LayoutFixUp fixUp) {

@@ -52,6 +52,13 @@ SiteRules MeilishuoMogujieRules();
 // The security-check pages of the Alibaba group (AliExpress, Tmall, Taobao, 1688, Alibaba).
 const std::vector<RefusalMarker>& AlibabaGroupRefusals();
 
+// Page rows, one per text: the site's page that says its product is gone, or the site's own error page. A row
+// counts only for a page in which nothing of a product is found, as every page row does.
+std::vector<RefusalMarker> goneWhen(std::vector<std::string_view> texts);
+std::vector<RefusalMarker> siteErrorWhen(std::vector<std::string_view> texts);
+// The rows of both tables, in their order.
+std::vector<RefusalMarker> joined(std::vector<RefusalMarker> first, const std::vector<RefusalMarker>& second);
+
 // Layout rows.
 LayoutRule fromJson(LayoutSection section, std::string_view path, LayoutFixUp fixUp = LayoutFixUp::None);
 LayoutRule fromTokens(LayoutSection section, std::string startToken, std::string_view endToken,

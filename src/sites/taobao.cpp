@@ -20,7 +20,7 @@ const SiteProfile& Taobao() {
                            .rejectParts = {hosts::kAlibabaQrCodeServer, "/wangwang/smiley/"}},
         .layouts = {IceLayout(), DescriptionHostsLayout("'")},
         .containers = {"#J_DivItemDesc", ".descV8-container", "#description"},
-        .refusals = AlibabaGroupRefusals(),
+        .refusals = joined(AlibabaGroupRefusals(), goneWhen({"很抱歉，您查看的宝贝不存在", "此宝贝已下架"})),
     };
     return profile;
 }

@@ -31,7 +31,7 @@ const SiteProfile& Tmall() {
         .pictureAddress = {.rejectEndings = {"spaceball.gif", "/online.aw"}},
         .layouts = layouts(),
         .containers = {"#J_DivItemDesc", ".descV8-container", "#description"},
-        .refusals = AlibabaGroupRefusals(),
+        .refusals = joined(AlibabaGroupRefusals(), goneWhen({"很抱歉，您查看的商品找不到了", "此商品已下架"})),
     };
     return profile;
 }

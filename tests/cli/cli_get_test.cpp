@@ -287,8 +287,8 @@ TEST_F(CliGet, AListFileWithBadEntriesCompletesTheGoodOnes) {
     EXPECT_EQ(manifestOf(out() / "suning-10603950580")["status"], "complete");
     const json failed = manifestOf(out() / "taobao-999999999");
     EXPECT_EQ(failed["status"], "failed");
-    EXPECT_EQ(failed["reason_code"], "http-404");
-    EXPECT_EQ(failed["reason"], "无法获取商品页：HTTP 404");
+    EXPECT_EQ(failed["reason_code"], "gone");
+    EXPECT_EQ(failed["reason"], "商品已删除或下架（HTTP 404）");
     const json blocked = manifestOf(out() / "tmall-601200300411");
     EXPECT_EQ(blocked["status"], "blocked");
     EXPECT_EQ(blocked["reason_code"], "refused");

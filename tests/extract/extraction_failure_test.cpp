@@ -3,6 +3,7 @@
 #include "extraction_job.h"
 #include "extraction_local_web.h"
 #include "fault_server.h"
+#include "gbk_text.h"
 #include "peak_memory.h"
 
 #include <gtest/gtest.h>
@@ -47,8 +48,9 @@ std::string status(std::string_view text) {
     return "status " + std::string(text);
 }
 
-// The product page fails with an HTTP error reply: its body, read in the site's character set, becomes the status
-// text (the window shows its line breaks as "："), and nothing is listed.
+// The product page fails with an HTTP error reply that says neither that the product is gone nor that the site
+// failed: its body, read in the site's character set, becomes the status text (the window shows its line breaks
+// as "："), and nothing is listed.
 struct HttpErrorCase {
     const char* name;
     SiteCode site;
@@ -75,15 +77,86 @@ TEST_P(ProductPageHttpError, ShowsTheErrorPageAndEnablesTheButton) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProductPageHttpError,
-    testing::Values(HttpErrorCase{"taobao_404_gbk", kSiteTaobao, kTaobaoAddress, 404,
-                                  "<h1>\xD2\xB3\xC3\xE6\xB2\xBB\xB4\xE6\xD4\xDA</h1>\r\n<p>404</p>",
-                                  "<h1>页面不存在</h1>\r\n<p>404</p>"},
-                    HttpErrorCase{"suning_503_utf8", kSiteSuning, "https://product.suning.com/0070067633/1.html", 503,
+    testing::Values(HttpErrorCase{"taobao_400_gbk", kSiteTaobao, kTaobaoAddress, 400,
+                                  "<h1>\xD2\xB3\xC3\xE6\xB2\xBB\xB4\xE6\xD4\xDA</h1>\r\n<p>400</p>",
+                                  "<h1>页面不存在</h1>\r\n<p>400</p>"},
+                    HttpErrorCase{"suning_403_utf8", kSiteSuning, "https://product.suning.com/0070067633/1.html", 403,
                                   "商品已下架\r\n请稍后再试", "商品已下架\r\n请稍后再试"},
                     // An error page without text shows its status rather than a blank status line.
-                    HttpErrorCase{"vancl_410_blank", kSiteVancl, "https://item.vancl.com/1.html", 410, " \r\n",
-                                  "HTTP 410"}),
+                    HttpErrorCase{"vancl_401_blank", kSiteVancl, "https://item.vancl.com/1.html", 401, " \r\n",
+                                  "HTTP 401"}),
     [](const testing::TestParamInfo<HttpErrorCase>& info) { return info.param.name; });
+
+// A product that is gone (404, 410, a redirect to the site's home page, the site's own notice) and a site that
+// failed on its side (5xx, 429, its own error page) are each told in a box that says what happened and what to do,
+// then on the status line; the error page's text is not shown.
+struct NamedEndingCase {
+    const char* name;
+    SiteCode site;
+    std::string address;
+    int status;           // of the product page's reply
+    std::string redirect; // with status 302: where the product's address leads
+    std::string page;     // the reply's body
+    ExtractionEnding ending;
+    std::string boxHolds; // a part of the box's text
+    long retryAfter = 0;
+};
+
+class NamedEnding : public testing::TestWithParam<NamedEndingCase> {};
+
+TEST_P(NamedEnding, IsToldInABoxAndOnTheStatusLine) {
+    const NamedEndingCase& c = GetParam();
+    LocalWeb web;
+    if (!c.redirect.empty()) {
+        web.serverFor(c.address).redirect(pathOf(c.address), c.redirect);
+        web.serve(c.redirect, c.page);
+    } else if (c.status == 200) {
+        web.serve(c.address, c.page);
+    } else {
+        std::vector<std::pair<std::string, std::string>> headers;
+        if (c.retryAfter > 0)
+            headers.push_back({"Retry-After", std::to_string(c.retryAfter)});
+        web.serverFor(c.address).handle(pathOf(c.address), [c, headers](const RecordedRequest&) {
+            return TestServer::Reply{c.status, c.page, "text/html", headers};
+        });
+    }
+    FakeExtractionPort port;
+    CookieJar jar;
+
+    const ExtractionResult result = ExtractAndShow(c.address, c.site, port, web.transport(), jar);
+
+    EXPECT_EQ(result.ending, c.ending);
+    EXPECT_EQ(result.failure.retryAfter, c.retryAfter);
+    const std::string status(c.ending == ExtractionEnding::Gone ? kGoneStatus : kSiteErrorStatus);
+    ASSERT_EQ(port.talk().size(), 4u);
+    EXPECT_EQ(port.talk()[1], "enabled 1");
+    EXPECT_EQ(port.talk()[2].rfind("message ", 0), 0u);
+    EXPECT_NE(port.talk()[2].find(c.boxHolds), std::string::npos) << port.talk()[2];
+    EXPECT_EQ(port.talk()[3], "status " + status);
+    EXPECT_EQ(port.list.count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NamedEnding,
+    testing::Values(
+        NamedEndingCase{"taobao_404", kSiteTaobao, kTaobaoAddress, 404, "", "<h1>404</h1>", ExtractionEnding::Gone,
+                        "HTTP 404"},
+        NamedEndingCase{"vancl_410", kSiteVancl, "https://item.vancl.com/1.html", 410, "", "", ExtractionEnding::Gone,
+                        "HTTP 410"},
+        NamedEndingCase{"jd_to_home", kSiteJD, "https://item.jd.com/1.html", 302, "https://www.jd.com/",
+                        "<html><title>京东</title></html>", ExtractionEnding::Gone, "首页"},
+        NamedEndingCase{"taobao_notice", kSiteTaobao, kTaobaoAddress, 200, "",
+                        toGbk("<html><body>很抱歉，您查看的宝贝不存在，可能已下架或者被转移。</body></html>"),
+                        ExtractionEnding::Gone, "删除或下架"},
+        NamedEndingCase{"suning_503", kSiteSuning, "https://product.suning.com/0070067633/1.html", 503, "",
+                        "<html>busy</html>", ExtractionEnding::SiteError, "HTTP 503"},
+        NamedEndingCase{"taobao_429_retry_after", kSiteTaobao, kTaobaoAddress, 429, "", "slow down",
+                        ExtractionEnding::SiteError, "120 秒", 120},
+        NamedEndingCase{"ebay_error_page", kSiteEbay, "https://www.ebay.com/itm/1", 200, "",
+                        "<html><head><title>Error Page | eBay</title></head><body>Something went wrong on our end"
+                        "</body></html>",
+                        ExtractionEnding::SiteError, "出错页面"}),
+    [](const testing::TestParamInfo<NamedEndingCase>& info) { return std::string(info.param.name); });
 
 // The product page fails without a reply: libcurl's message becomes the status text.
 void expectTransportFailure(const std::string& address, const TransportTemplate& transport) {

@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OrdinaryPage, ErrorPageIsAFailure) {
     LocalWeb web;
     const std::string address = "https://www.ebay.com/itm/1";
-    web.serveStatus(address, 404, "<h1>Not Found</h1>");
+    web.serveStatus(address, 400, "<h1>Not Found</h1>");
     FakeExtractionPort port;
     CookieJar jar;
 

@@ -67,9 +67,10 @@ std::optional<Refusal> FindRefusal(std::string_view finalAddress, std::string_vi
     for (const RefusalMarker* marker : RefusalMarkers(site)) {
         if (!marker->host.empty()) {
             if (where.host == marker->host && where.path.starts_with(marker->pathStart))
-                return Refusal{std::string(marker->reason) + " " + where.host + std::string(marker->pathStart), true};
+                return Refusal{std::string(marker->reason) + " " + where.host + std::string(marker->pathStart), true,
+                               marker->kind};
         } else if (pageMatches(*marker, page)) {
-            return Refusal{std::string(marker->reason)};
+            return Refusal{std::string(marker->reason), false, marker->kind};
         }
     }
     return std::nullopt;

@@ -15,6 +15,7 @@ namespace vorla {
 struct Refusal {
     std::string reason;
     bool byAddress = false;
+    RefusalKind kind = RefusalKind::Check;
 };
 
 // The refusal table of a site: the rows of every site's login and check hosts, then the site's own page rows,

@@ -60,6 +60,7 @@ ExtractionEnding extract(const SavedPageRequest& request, RecordingExtractionPor
     result.rowCount = fromPage.rowCount;
     result.detail = fromPage.detail;
     result.failure = fromPage.failure;
+    result.redirectedHome = fromPage.redirectedHome;
     return fromPage.ending;
 }
 
