@@ -148,18 +148,20 @@ void ProfileText::setValue(std::string_view section, std::string_view key, std::
         m_text.replace(place.key->valueBegin, place.key->valueEnd - place.key->valueBegin, value);
         return;
     }
-    const std::string eol(lineEnd(m_text));
-    std::string added = std::string(key) + "=" + std::string(value) + eol;
+    // What goes in, in order: a line end for a last line that has none, a new section's heading, the key's line.
+    const std::string_view eol = lineEnd(m_text);
+    std::string added;
     std::size_t at = m_text.size();
+    bool endsWithLineEnd = m_text.empty() || m_text == kByteOrderMark || m_text.back() == '\n' || m_text.back() == '\r';
     if (place.lastOfSection) {
         at = place.lastOfSection->next;
-        if (place.lastOfSection->next == place.lastOfSection->end) // the text's last line, without a line end
-            added = eol + added;
-    } else {
-        added = "[" + std::string(section) + "]" + eol + added;
-        if (m_text != kByteOrderMark && !m_text.empty() && m_text.back() != '\n' && m_text.back() != '\r')
-            added = eol + added;
+        endsWithLineEnd = place.lastOfSection->next != place.lastOfSection->end;
     }
+    if (!endsWithLineEnd)
+        added += eol;
+    if (!place.lastOfSection)
+        added.append("[").append(section).append("]").append(eol);
+    added.append(key).append("=").append(value).append(eol);
     m_text.insert(at, added);
 }
 

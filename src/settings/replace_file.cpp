@@ -33,9 +33,10 @@ int createBeside(const std::filesystem::path& target, std::string& name) {
     static std::atomic<unsigned> counter{0};
     std::random_device random;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        name = (target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                                        std::to_string(counter++) + "-" + std::to_string(random() % 100000) + ".tmp"))
-                   .string();
+        std::string file = ".";
+        file.append(target.filename().string()).append(".").append(std::to_string(::getpid()));
+        file.append("-").append(std::to_string(counter++)).append("-").append(std::to_string(random() % 100000));
+        name = (target.parent_path() / file.append(".tmp")).string();
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
