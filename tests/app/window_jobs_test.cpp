@@ -15,6 +15,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <iostream>
 #include <mutex>
 
 using namespace vorla;
@@ -223,6 +224,38 @@ TEST_F(WindowJobsTest, DownloadThroughTheWindowMarksEveryRow) {
     EXPECT_EQ(program.read("DPicture/1-主图.jpg"), "picture of https://p.example.com/a.jpg");
     EXPECT_TRUE(std::filesystem::exists(program.file("DPicture/2-颜色图.png")));
     EXPECT_EQ(list.data(list.index(1, 2), Qt::DisplayRole).toString(), QString::fromUtf8("√"));
+}
+
+// The download button on a list of 100,000 rows sets every mark back to "-" and starts the job without holding
+// the event loop: each row's mark is found by its id in a few steps, not by a walk through the list.
+TEST_F(WindowJobsTest, DownloadClickOnAHundredThousandRowsKeepsTheWindowAnswering) {
+    constexpr int kRows = 100000;
+    PictureListModel& list = form->pictureList();
+    list.appendRow(PictureKind::MainPicture, "https://p.example.com/hold"); // the job waits on its first row
+    for (int i = 1; i < kRows; ++i)
+        list.appendRow(PictureKind::DescriptionPicture, "https://p.example.com/" + std::to_string(i) + ".jpg");
+    list.flush();
+    for (int index : {1, kRows / 2, kRows - 1})
+        list.setStatus(list.rowAt(index)->id, kStatusSaved);
+
+    QElapsedTimer clock;
+    clock.start();
+    form->DownSpeedButton->click();
+    const qint64 took = clock.elapsed();
+    std::cout << "[ pause    ] download click on " << kRows << " rows: " << took << " ms\n";
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr qint64 kLimit = 1000; // the sanitizer build runs several times slower; a walk per row takes seconds
+#else
+    constexpr qint64 kLimit = 200;
+#endif
+    EXPECT_LT(took, kLimit) << "the event loop stood still for " << took << " ms";
+    EXPECT_FALSE(form->DownSpeedButton->isEnabled());
+    for (int index : {1, kRows / 2, kRows - 1})
+        EXPECT_EQ(list.rowAt(index)->status, kStatusPending) << index;
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(gate->mutex);
+        return gate->reached;
+    }));
 }
 
 TEST_F(WindowJobsTest, ANewExtractionLeavesTheButtonOfARunningDownloadOff) {
