@@ -135,7 +135,8 @@ std::string_view lineEnd(std::string_view text) {
 } // namespace
 
 std::optional<std::string> ProfileText::value(std::string_view section, std::string_view key) const {
-    const Place place = findKey(readLines(m_text), section, key);
+    const std::vector<Line> lines = readLines(m_text); // the place points into them
+    const Place place = findKey(lines, section, key);
     if (!place.key)
         return std::nullopt;
     return m_text.substr(place.key->valueBegin, place.key->valueEnd - place.key->valueBegin);
