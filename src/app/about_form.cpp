@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vorla {
@@ -43,11 +42,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
     closing->setAlignment(Qt::AlignCenter);
     closing->setStyleSheet("color: #6a7685;");
     layout->addWidget(closing);
-
-    auto* ok = new QPushButton(QString::fromUtf8("确定"), this);
-    ok->setFixedWidth(80);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    layout->addWidget(ok, 0, Qt::AlignCenter);
+    // Labels only: the box closes by its close box or Esc.
 }
 
 } // namespace vorla

@@ -26,6 +26,12 @@ void DownloadWindowPort::setDownloadEnabled(bool enabled) {
     post([enabled](TMainForm& w) { w.downloadJobEnabled(enabled); });
 }
 
+void DownloadWindowPort::recordRow(RowId id, const RowOutcome& outcome) {
+    if (outcome.saved)
+        return;
+    post([id, reason = outcome.failure](TMainForm& w) { w.pictureList().setFailure(id, reason); });
+}
+
 void DownloadWindowPort::openFolder(const std::string& folder) {
     post([folder](TMainForm& w) { w.openFolder(QString::fromStdString(folder)); });
 }

@@ -15,6 +15,8 @@ public:
     void showStatus(const std::string& text) override;
     void setDownloadEnabled(bool enabled) override;
     void openFolder(const std::string& folder) override;
+    // A row not saved keeps its reason, which its "×" shows when the pointer rests on it.
+    void recordRow(RowId id, const RowOutcome& outcome) override;
 };
 
 } // namespace vorla

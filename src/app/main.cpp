@@ -8,6 +8,7 @@
 #include "job_threads.h"
 #include "light_style.h"
 #include "main_form.h"
+#include "qt_translation.h"
 #include "single_instance.h"
 
 #include <QApplication>
@@ -66,6 +67,9 @@ int run(int argc, char** argv) {
     vorla::SingleInstance guard;
     app.setApplicationName("Vorla");
     app.setDesktopFileName("vorla"); // the launcher matches the window to vorla.desktop
+    if (!vorla::InstallQtChineseTexts(app))
+        std::fprintf(stderr,
+                     "vorla: Qt's Chinese translation (qtbase_zh_CN.qm) is missing; its dialogs speak English\n");
     if (!vorla::applyLightStyle(app))
         QMessageBox::warning(nullptr, "Vorla", QString::fromUtf8("无法应用界面样式 \"Light\"。"));
     std::string programFolder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toStdString() + "/";

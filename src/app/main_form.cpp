@@ -4,6 +4,7 @@
 #include "address_help_text.h"
 #include "build_version.h"
 #include "capture_controller.h"
+#include "desktop_centring.h"
 #include "desktop_folder.h"
 #include "download_folder.h"
 #include "job_threads.h"
@@ -36,8 +37,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStackedWidget>
@@ -48,8 +47,10 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace vorla {
 
@@ -113,10 +114,40 @@ QString helpTooltip() {
     return html + "</table>";
 }
 
-// At most 4 characters may be typed or pasted; a text the program puts in (a stored value) is shown whole, since
-// a validator does not judge setText.
-QValidator* typedLengthLimit(QObject* parent) {
-    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("(?s).{0,4}")), parent);
+constexpr int kTypedLengthLimit = 4; // characters the user may put into the width and the height box
+
+// The text the user put in, cut as a box with a length limit cuts it: the part that is new (between what stayed
+// of the text before, at its start and at its end) is cut to the room left. Typing into a text that is already
+// longer adds nothing.
+QString cutToLimit(const QString& before, const QString& after, int limit, int& cursor) {
+    qsizetype head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    const qsizetype room = std::max<qsizetype>(0, limit - head - tail);
+    const QString added = after.mid(head, after.size() - head - tail).left(room);
+    cursor = static_cast<int>(head + added.size());
+    return after.left(head) + added + after.right(tail);
+}
+
+// At most kTypedLengthLimit characters may be typed, pasted or dropped into the box; a text the program puts in
+// (a stored value) is shown whole, since only the user's edits are cut.
+void limitTypedLength(QLineEdit* edit) {
+    auto before = std::make_shared<QString>(edit->text());
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, before] { *before = edit->text(); });
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, before](const QString& text) {
+        if (text.size() <= kTypedLengthLimit || text.size() <= before->size())
+            return;
+        int cursor = 0;
+        const QString cut = cutToLimit(*before, text, kTypedLengthLimit, cursor);
+        if (cut == text)
+            return;
+        edit->setText(cut);
+        edit->setCursorPosition(cursor);
+    });
 }
 
 // The locale's long time format without its time zone ("t"), which the status line does not show.
@@ -141,8 +172,7 @@ TMainForm::TMainForm(FileLocations locations, QWidget* parent) : QWidget(parent)
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    new DesktopCentring(this, DesktopCentring::FirstShow);
     setWindowIcon(QIcon(":/icons/app.png"));
     m_bridge = std::make_shared<UiBridge>(this);
     m_cookieJar = std::make_shared<CookieJar>();
@@ -156,6 +186,7 @@ TMainForm::TMainForm(FileLocations locations, QWidget* parent) : QWidget(parent)
     buildWorkPage();
     AboutForm = new TAboutForm(this);
     AboutForm->hide();
+    new DesktopCentring(AboutForm, DesktopCentring::EveryShow); // on the desktop, not on the main window
 
     StatusBar->clear();
     LoadSettings();
@@ -348,13 +379,13 @@ void TMainForm::buildConversionGroup() {
     PhoneWComboBox->setInsertPolicy(QComboBox::NoInsert);
     for (const char* entry : kPhoneWidthEntries)
         PhoneWComboBox->addItem(entry);
-    PhoneWComboBox->lineEdit()->setValidator(typedLengthLimit(PhoneWComboBox));
+    limitTypedLength(PhoneWComboBox->lineEdit());
     PhoneWComboBox->setGeometry(82, 70, 72, 24);
     PhoneWComboBox->setToolTip(QString::fromUtf8("可自定义[最大 2000px]"));
     label(group, QString::fromUtf8("宽度："), {0, 0})->move(82 - 4 - 36, 73);
     PicHeightEdit = labeledEdit(group, "PicHeightEdit", QString::fromUtf8("高度："), {206, 70, 60, 24},
                                 QString::fromUtf8("可自定义[缩放后超过此高度的图片将会被自动裁剪]"));
-    PicHeightEdit->setValidator(typedLengthLimit(PicHeightEdit));
+    limitTypedLength(PicHeightEdit);
     ENCODERComboBox = new QComboBox(group);
     ENCODERComboBox->setObjectName("ENCODERComboBox");
     for (const char* entry : kPhoneEncoderEntries)
@@ -459,9 +490,9 @@ void TMainForm::Dovrik(const QString& text) {
 }
 
 void TMainForm::showDovrik(const QString& line) {
-    // A line longer than the bar loses its middle, so the message's start and the time stay readable; the
-    // tooltip keeps the whole line.
-    StatusBar->setText(StatusBar->fontMetrics().elidedText(line, Qt::ElideMiddle, StatusBar->width()));
+    // A line longer than the bar is cut at the bar's edge: its start, where every message puts its own words,
+    // stays in sight. The tooltip shows the whole line, the counts and the time at its end included.
+    StatusBar->setText(line);
     StatusBar->setToolTip(line);
 }
 
@@ -592,9 +623,6 @@ void TMainForm::SpeedButton8Click() {
 }
 
 void TMainForm::SpeedButton11Click() {
-    // Centred on the desktop, not on the main window.
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        AboutForm->move(screen->availableGeometry().center() - AboutForm->rect().center());
     AboutForm->exec();
 }
 

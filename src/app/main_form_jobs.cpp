@@ -32,6 +32,7 @@
 #include <QMimeData>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QTreeView>
 #include <QUrl>
@@ -163,9 +164,13 @@ void TMainForm::HandleDroppedPage(const QMimeData* data) {
         choosePage(file);
 }
 
+// The dialog starts in the user's downloads folder, where the browser saves pages (the home folder without one).
 void TMainForm::OpenPageActionClick() {
+    QString start = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (start.isEmpty() || !QFileInfo(start).isDir())
+        start = QDir::homePath();
     const QString file =
-        QFileDialog::getOpenFileName(this, QString::fromUtf8("打开浏览器保存的商品详情页"), QString(),
+        QFileDialog::getOpenFileName(this, QString::fromUtf8("打开浏览器保存的商品详情页"), start,
                                      QString::fromUtf8("网页文件 (*.html *.htm *.mhtml *.mht);;所有文件 (*)"));
     if (!file.isEmpty())
         choosePage(file);

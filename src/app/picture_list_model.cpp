@@ -55,7 +55,13 @@ bool PictureListModel::setStatus(RowId id, const std::string& status) {
     return true;
 }
 
+void PictureListModel::setFailure(RowId id, const std::string& reason) {
+    if (m_list.find(id))
+        m_failures[id] = reason;
+}
+
 bool PictureListModel::remove(RowId id) {
+    m_failures.erase(id);
     flush();
     int row = m_list.indexOf(id);
     if (row < 0)
@@ -71,6 +77,7 @@ void PictureListModel::clear() {
     beginResetModel();
     m_batch.stop();
     m_list.clear();
+    m_failures.clear();
     m_shown = 0;
     endResetModel();
 }
@@ -91,6 +98,16 @@ void PictureListModel::editRows(const std::function<void(PictureList&)>& edit) {
     edit(m_list);
     m_shown = m_list.count();
     endResetModel();
+}
+
+// The hover text of a "×": why the picture was not saved.
+QVariant PictureListModel::failureText(const PictureRow& row) const {
+    if (row.status != kStatusFailed)
+        return {};
+    const auto reason = m_failures.find(row.id);
+    if (reason == m_failures.end())
+        return {};
+    return QString::fromUtf8("下载失败：") + QString::fromStdString(reason->second);
 }
 
 const PictureRow* PictureListModel::rowAt(int index) const {
@@ -134,7 +151,9 @@ QVariant PictureListModel::data(const QModelIndex& index, int role) const {
         case 1:
             return QString::fromStdString(row->address);
         default:
-            return role == Qt::DisplayRole ? QString::fromStdString(row->status) : QVariant();
+            if (role == Qt::DisplayRole)
+                return QString::fromStdString(row->status);
+            return failureText(*row);
         }
     }
     if (role == Qt::DecorationRole && index.column() == 0)

@@ -9,6 +9,8 @@
 
 #include <array>
 #include <functional>
+#include <string>
+#include <unordered_map>
 
 namespace vorla {
 
@@ -30,6 +32,8 @@ public:
     // Appends without the duplicate test.
     void appendRow(PictureKind kind, const std::string& address);
     bool setStatus(RowId id, const std::string& status);
+    // Why the row's picture was not saved; shown as the hover text of its "×".
+    void setFailure(RowId id, const std::string& reason);
     bool remove(RowId id);
     void clear();
     // Shows the rows appended since the last batch now.
@@ -49,8 +53,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    QVariant failureText(const PictureRow& row) const;
+
     PictureList m_list;
-    int m_shown = 0; // rows the view knows of; the rest wait for the next batch
+    std::unordered_map<RowId, std::string> m_failures; // the reason of each row's last failed download
+    int m_shown = 0;                                   // rows the view knows of; the rest wait for the next batch
     QTimer m_batch;
     std::array<QIcon, 4> m_kindIcons;
 };

@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <unistd.h>
@@ -12,15 +14,28 @@ namespace vorla {
 
 namespace {
 
+// The desktop the window goes to: the Wayland display on Wayland, the X display otherwise, without the screen
+// number (":0.1" is the desktop of ":0"); empty without one. Characters that do not belong in a file name become
+// "_".
+QString desktopName() {
+    QString name = qEnvironmentVariable(QGuiApplication::platformName() == "wayland" ? "WAYLAND_DISPLAY" : "DISPLAY");
+    name.replace(QRegularExpression(QStringLiteral("(:\\d+)\\.\\d+$")), QStringLiteral("\\1"));
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9:._-]")), QStringLiteral("_"));
+    return name;
+}
+
 // The user's runtime folder when it is there and belongs to the user; the temporary folder otherwise. The user
-// id in the name keeps users apart in a shared temporary folder as well.
+// id in the name keeps users apart in a shared temporary folder as well, and the desktop keeps apart the copies
+// one user runs on two desktops.
 QString instancePath(const QString& suffix) {
     QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const QFileInfo runtime(folder);
     if (folder.isEmpty() || !runtime.isDir() || runtime.ownerId() != ::geteuid())
         folder = QDir::tempPath();
-    return QDir(folder).filePath(QString::fromLatin1(SingleInstance::kName) + "-" + QString::number(::geteuid()) +
-                                 suffix);
+    QString name = QString::fromLatin1(SingleInstance::kName) + "-" + QString::number(::geteuid());
+    if (const QString desktop = desktopName(); !desktop.isEmpty())
+        name += "-" + desktop;
+    return QDir(folder).filePath(name + suffix);
 }
 
 } // namespace

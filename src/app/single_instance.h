@@ -11,8 +11,8 @@ class QLocalSocket;
 
 namespace vorla {
 
-// One running copy per user and desktop. The first copy takes the lock file "HalvekMutex-<user id>.lock" (test
-// and create in one step) and answers on the local socket of the same name: a request (2) gets the answer (1),
+// One running copy per user and desktop. The first copy takes the lock file "HalvekMutex-<user id>-<display>.lock"
+// (test and create in one step) and answers on the local socket of the same name: a request (2) gets the answer (1),
 // and activationRequested() tells the window to come forward. A later copy finds the lock held by a running copy
 // of the same user, sends the request and emits answered() when the answer comes, or gaveUp() when none comes
 // within the wait. Both live in the user's runtime folder (XDG_RUNTIME_DIR), else in the temporary folder.
@@ -33,7 +33,7 @@ public:
     // For a later copy: asks the running copy to come forward, waiting at most waitMs for its answer.
     void askRunningCopy(int waitMs = 5000);
 
-    // The lock file and the local socket of this user.
+    // The lock file and the local socket of this user on this desktop.
     static QString lockPath();
     static QString serverName();
 

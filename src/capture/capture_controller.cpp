@@ -85,7 +85,7 @@ void CaptureController::Snap_True() {
     // Changing the flags re-creates the native window hidden; it is shown again below.
     m_window->setWindowFlags(m_normalFlags | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     m_window->setFixedSize(size, size);
-    m_window->move(layout.window.left, layout.window.top);
+    placeFrame({layout.window.left, layout.window.top});
     m_panel->setGeometry(0, 0, size, size);
     m_panel->placePictures(layout);
     m_panel->setFrameVisible(true);
@@ -93,6 +93,12 @@ void CaptureController::Snap_True() {
     m_panel->show();
     m_window->setMask(m_panel->shape());
     showActive();
+}
+
+// The square has no border: its own geometry is its outer geometry. A move() would place it through the border the
+// window had before capture mode, which the window system no longer draws, and put it off by that border.
+void CaptureController::placeFrame(const QPoint& topLeft) {
+    m_window->setGeometry(QRect(topLeft, m_window->size()));
 }
 
 void CaptureController::Snap_Flase() {
@@ -140,21 +146,21 @@ void CaptureController::SnapImage1MouseDown(const QPoint& globalPos) {
         return;
     m_dragging = true;
     m_dragStartPointer = globalPos;
-    m_dragStartWindow = m_window->pos();
+    m_dragStartWindow = m_window->geometry().topLeft();
 }
 
 void CaptureController::dragTo(const QPoint& globalPos) {
     if (m_dragging)
-        m_window->move(m_dragStartWindow + (globalPos - m_dragStartPointer));
+        placeFrame(m_dragStartWindow + (globalPos - m_dragStartPointer));
 }
 
 void CaptureController::endDrag() {
     if (!m_dragging)
         return;
     m_dragging = false;
-    const CapturePoint clamped =
-        clampAfterDrag({m_window->x(), m_window->y()}, m_window->width(), m_window->height(), workArea());
-    m_window->move(clamped.left, clamped.top);
+    const QRect frame = m_window->geometry();
+    const CapturePoint clamped = clampAfterDrag({frame.x(), frame.y()}, frame.width(), frame.height(), workArea());
+    placeFrame({clamped.left, clamped.top});
 }
 
 void CaptureController::SnapImage2Click() {
@@ -162,7 +168,7 @@ void CaptureController::SnapImage2Click() {
         return;
     m_shotPending = true;
     m_dragging = false;
-    const QRect area(m_window->pos(), m_window->size());
+    const QRect area = m_window->geometry();
     m_panel->setFrameVisible(false);
     m_panel->repaint();
     // Nothing of the window may be left on the screen: take it off the screen whole, let the window system

@@ -66,6 +66,7 @@ protected:
 private:
     WorkArea workArea() const;
     void showActive();
+    void placeFrame(const QPoint& topLeft);
     void dragTo(const QPoint& globalPos);
     void endDrag();
     void finishShot(const QRect& area);

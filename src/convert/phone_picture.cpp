@@ -197,7 +197,7 @@ template <typename Write> void writeOutput(const std::string& path, Write write)
     std::error_code error;
     try {
         write(temporary);
-    } catch (const PhoneWriteError&) {
+    } catch (const PhoneConversionError&) {
         std::filesystem::remove(pathFromUtf8(temporary), error);
         throw;
     }
@@ -208,13 +208,24 @@ template <typename Write> void writeOutput(const std::string& path, Write write)
     }
 }
 
+// The imaging library decodes the source while it writes the output, so a source that fails to decode late (an SVG
+// whose rendering fails) fails the write too. Its error names the loader ("svgload_source: SVG rendering failed"):
+// that failure is the source's, not the output's.
+bool isLoaderError(const std::string& line) {
+    return line.substr(0, line.find(':')).find("load") != std::string::npos;
+}
+
 void encode(const VImage& image, const std::string& path, const PhoneOutput& output) {
     writeOutput(path, [&](const std::string& temporary) {
         try {
             encodeTo(image, temporary, output);
         } catch (const vips::VError& failure) {
             vips_error_clear();
-            throw PhoneWriteError(firstLine(failure.what()));
+            const std::string reason = firstLine(failure.what());
+            if (isLoaderError(reason)) {
+                throw PhoneConversionError(reason);
+            }
+            throw PhoneWriteError(reason);
         }
     });
 }

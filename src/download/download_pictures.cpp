@@ -3,9 +3,11 @@
 #include "picture_file_name.h"
 #include "picture_part_file.h"
 
+#include <cerrno>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 namespace vorla {
 
@@ -24,19 +26,25 @@ std::string nameWithExtension(const std::string& name, const PictureRow& row, co
     return name.substr(0, stem) + request.extensionOf(row.address, head);
 }
 
+// Why the picture's file could not be made or put in place, with the system's reason (a read-only download
+// folder, a download folder that is a file).
+std::string fileFailure() {
+    return "the file could not be written: " + std::generic_category().message(errno);
+}
+
 // Fetches one picture straight into its part file, which becomes the picture only once the reply is complete
 // with a success status and at least one byte.
 void fetchInto(PicturePartFile& part, const std::string& name, const PictureRow& row, const DownloadRequest& request,
                PictureFetcher& fetcher, RowOutcome& outcome) {
     if (!part.open()) {
-        outcome.failure = "the file could not be written";
+        outcome.failure = fileFailure();
     } else if (auto got = fetcher.get(row.address, part); !got) {
         outcome.failure = failureText(got.error());
     } else if (part.size() == 0) {
         outcome.failure = "empty reply";
     } else if (const std::string fileName = nameWithExtension(name, row, request, part.head());
                !part.commit(fileName)) {
-        outcome.failure = "the file could not be written";
+        outcome.failure = fileFailure();
     } else {
         outcome.saved = true;
         outcome.fileName = fileName;

@@ -9,7 +9,7 @@
 namespace vorla {
 
 // What became of one fetched row, for a front end that keeps its own record of every picture. The window keeps
-// none: the row's status mark is all it shows.
+// the reason of a row not saved, for the hover text of its status mark.
 struct RowOutcome {
     bool saved = false;
     std::string fileName;   // the name the picture was saved under, when saved
@@ -40,7 +40,7 @@ public:
     virtual void setDownloadEnabled(bool enabled) = 0;
     // Opens the folder in the desktop's file manager.
     virtual void openFolder(const std::string& folder) = 0;
-    // Once per fetched row, just before its status mark; the window ignores it.
+    // Once per fetched row, just before its status mark.
     virtual void recordRow(RowId /*id*/, const RowOutcome& /*outcome*/) {}
 };
 

@@ -27,9 +27,12 @@ RowId PictureList::append(PictureKind kind, const std::string& address, std::uin
     return m_rows.back().id;
 }
 
+// The rows stand in the order of their ids (new ids are larger, removing keeps the order): a binary search finds
+// one in a few steps, so a pass that sets every row's status no longer searches the list once per row.
 int PictureList::indexOf(RowId id) const {
-    auto it = std::find_if(m_rows.begin(), m_rows.end(), [id](const PictureRow& row) { return row.id == id; });
-    return it == m_rows.end() ? -1 : static_cast<int>(it - m_rows.begin());
+    auto it = std::lower_bound(m_rows.begin(), m_rows.end(), id,
+                               [](const PictureRow& row, RowId wanted) { return row.id < wanted; });
+    return it == m_rows.end() || it->id != id ? -1 : static_cast<int>(it - m_rows.begin());
 }
 
 const PictureRow* PictureList::find(RowId id) const {

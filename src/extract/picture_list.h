@@ -52,7 +52,7 @@ public:
 private:
     RowId append(PictureKind kind, const std::string& address, std::uint32_t tag);
 
-    std::vector<PictureRow> m_rows; // in the order of their ids; find() and indexOf() search them in that order
+    std::vector<PictureRow> m_rows; // in the order of their ids; find() and indexOf() search them by id
     AddressIndex m_index;           // the duplicate test in constant time
     RowId m_nextId = 1;
 };

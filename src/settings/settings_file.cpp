@@ -2,17 +2,16 @@
 
 #include "download_folder.h"
 #include "phone_panel.h"
+#include "profile_text.h"
+#include "replace_file.h"
 #include "settings_table.h"
 #include "text_decode.h"
 #include "text_util.h"
 #include "utf8_path.h"
 
-// UTF-8 in, UTF-8 out: the narrow interface needs no conversion library.
-#define SI_NO_CONVERSION
-#include <SimpleIni.h>
-
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace vorla {
 
@@ -21,30 +20,32 @@ namespace {
 constexpr const char* kSection = "Vorla";
 constexpr std::size_t kMaxTextLength = 2047; // characters a text read returns at most
 
-// Reads the file when there is one; a missing file (or something else in its place) gives an empty profile.
-void loadProfile(CSimpleIniA& ini, const std::string& path) {
+// The file's bytes when there is one; a missing file (or something else in its place) gives an empty profile.
+ProfileText loadProfile(const std::string& path) {
     std::error_code error;
-    if (std::filesystem::is_regular_file(std::filesystem::u8path(path), error))
-        ini.LoadFile(std::filesystem::u8path(path).c_str());
+    if (!std::filesystem::is_regular_file(pathFromUtf8(path), error))
+        return ProfileText();
+    std::ifstream in(pathFromUtf8(path), std::ios::binary);
+    return ProfileText(std::string(std::istreambuf_iterator<char>(in), {}));
 }
 
 class Reader {
 public:
-    explicit Reader(const CSimpleIniA& ini) : m_ini(ini) {}
+    explicit Reader(const ProfileText& profile) : m_profile(profile) {}
     std::string text(const char* key, const std::string& fallback) const {
-        const char* value = m_ini.GetValue(kSection, key, nullptr);
-        return std::string(text::firstChars(value ? value : fallback, kMaxTextLength));
+        const std::optional<std::string> value = m_profile.value(kSection, key);
+        return std::string(text::firstChars(value ? *value : fallback, kMaxTextLength));
     }
     bool flag(const char* key, bool fallback) const {
-        const char* value = m_ini.GetValue(kSection, key, nullptr);
+        const std::optional<std::string> value = m_profile.value(kSection, key);
         if (!value)
             return fallback;
-        std::optional<int> number = parsePanelInteger(value);
+        std::optional<int> number = parsePanelInteger(*value);
         return number ? *number != 0 : fallback;
     }
 
 private:
-    const CSimpleIniA& m_ini;
+    const ProfileText& m_profile;
 };
 
 std::string integerText(const std::string& text, const std::string& fallback) {
@@ -92,10 +93,8 @@ SettingsFile::SettingsFile(const FileLocations& locations)
     : m_saveFolder(locations.saveFolder), m_path(locations.settingsFolder + "Config.ini") {}
 
 Settings SettingsFile::load() const {
-    CSimpleIniA ini;
-    ini.SetUnicode(true);
-    loadProfile(ini, m_path); // a missing file gives every default
-    Reader read(ini);
+    const ProfileText profile = loadProfile(m_path); // a missing file gives every default
+    Reader read(profile);
     Settings s;
     for (const SettingRow& row : settingsTable()) {
         if (row.type != SettingType::JobFolder)
@@ -109,28 +108,21 @@ Settings SettingsFile::load() const {
 }
 
 std::optional<std::string> SettingsFile::save(const Settings& s) const {
-    // Read the file again so that what others wrote to keys we do not own since the start stays.
-    CSimpleIniA ini;
-    ini.SetUnicode(true);
-    ini.SetSpaces(false);
-    loadProfile(ini, m_path);
+    // Read the file again so that what others wrote since the start stays: only our keys' values change.
+    ProfileText profile = loadProfile(m_path);
     std::string kept; // keys whose text holds a line break
     for (const SettingRow& row : settingsTable()) {
         const std::string text = writtenText(row, s);
         if (text.find_first_of("\r\n") == std::string::npos)
-            ini.SetValue(kSection, row.key, text.c_str());
+            profile.setValue(kSection, row.key, text);
         else
             kept += (kept.empty() ? "" : "、") + std::string(row.key);
     }
-    std::string text;
-    ini.Save(text);
     // An installed copy's configuration folder may not exist yet.
     std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::u8path(m_path).parent_path(), ignored);
-    std::ofstream out(std::filesystem::u8path(m_path), std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out)
+    std::filesystem::create_directories(pathFromUtf8(m_path).parent_path(), ignored);
+    // Whole or not at all: on a full disk the old file stays as it was.
+    if (!ReplaceFile(m_path, profile.text()))
         return "Unable to write to " + m_path;
     if (!kept.empty())
         return kLineBreakText + kept;

@@ -131,14 +131,24 @@ TEST_F(FormTest, StatusLineShowsOneLineWithBlankAndTime) {
     EXPECT_TRUE(text.startsWith(" 第一行：第二行   @")) << text.toStdString();
     EXPECT_GT(text.size(), QString(" 第一行：第二行   @").size() + 6);
 
-    // Too long for the bar: the middle gives way, the start and the time stay, the tooltip holds it all.
-    const QString folder = "/home/shop/" + QString("很长的文件夹名称/").repeated(12) + "DPicture";
-    form->Dovrik("图片已转换完毕！输出目录为：" + folder);
+    // Too long for the bar: the bar holds the whole line and cuts it at its edge, so the message's start and the
+    // output folder after it stay in sight while the counts after them run past the edge; the tooltip shows all.
+    const QString start = " 图片已转换完毕！输出目录为：/home/shop/Vorla/DPicture";
+    form->Dovrik(start.mid(1) + "（已转换 118 张，跳过 3 张，写入失败 1 张）");
     text = form->StatusBar->text();
-    EXPECT_LE(form->StatusBar->fontMetrics().horizontalAdvance(text), form->StatusBar->width());
-    EXPECT_TRUE(text.startsWith(" 图片已转换完毕！")) << text.toStdString();
-    EXPECT_EQ(text.right(8), form->StatusBar->toolTip().right(8)) << "the time stays at the end";
-    EXPECT_TRUE(form->StatusBar->toolTip().contains(folder));
+    EXPECT_TRUE(text.startsWith(start + "（已转换 118 张")) << text.toStdString();
+    EXPECT_FALSE(text.contains(QChar(0x2026))) << "no ellipsis";
+    const QFontMetrics metrics = form->StatusBar->fontMetrics();
+    EXPECT_GT(metrics.horizontalAdvance(text), form->StatusBar->width()) << "the case needs a cut";
+    EXPECT_LE(metrics.horizontalAdvance(start), form->StatusBar->contentsRect().width()) << "the folder is seen";
+    EXPECT_EQ(form->StatusBar->toolTip(), text);
+    // The label draws the line from its left edge to its right one: its last column holds text.
+    const QImage shown = form->StatusBar->grab().toImage();
+    const QColor ground = shown.pixelColor(shown.width() - 1, 0);
+    bool inked = false;
+    for (int y = 0; y < shown.height(); ++y)
+        inked = inked || shown.pixelColor(shown.width() - 2, y) != ground;
+    EXPECT_TRUE(inked);
 }
 
 TEST_F(FormTest, FolderDrops) {
@@ -289,6 +299,9 @@ TEST_F(FormTest, AboutBoxIsCentredOnTheDesktop) {
     form->SpeedButton11->click();
     const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(form->AboutForm->windowTitle(), "关于程序");
+    for (QWidget* child : form->AboutForm->findChildren<QWidget*>())
+        EXPECT_TRUE(qobject_cast<QLabel*>(child)) << "labels only: " << child->metaObject()->className();
+    EXPECT_FALSE(form->AboutForm->findChildren<QLabel*>().isEmpty());
     EXPECT_LE((shown.center() - desktop.center()).manhattanLength(), 10) // the window border moves it a little
         << shown.x() << "," << shown.y() << " in " << desktop.width() << "x" << desktop.height();
 }

@@ -1,5 +1,7 @@
 #include "form_fixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QSlider>
 
 #include <filesystem>
@@ -65,6 +67,37 @@ TEST_F(FormTest, LongStoredWidthAndHeightAreShownWholeAndTypingStopsAtFour) {
     form->PicHeightEdit->clear();
     type(form->PicHeightEdit, "123456");
     EXPECT_EQ(form->PicHeightEdit->text(), "1234");
+}
+
+// A paste is cut to the room the four characters leave, as typing is; a stored longer text takes nothing more.
+// (A width over 2000 or one that is no number is the width box's own rule; those cases go to the height box.)
+TEST_F(FormTest, PasteIntoWidthOrHeightIsCutToFourCharacters) {
+    struct Case {
+        const char* before;
+        int cursor; // -1: the whole text selected
+        const char* pasted;
+        const char* after;
+        bool heightOnly;
+    };
+    const Case cases[] = {
+        {"", 0, "123456", "1234", false},    {"1", 1, "0234", "1023", false},  {"48", 0, "12", "1248", false},
+        {"960", -1, "12345", "1234", false}, {"98765", 5, "1", "98765", true}, {"7", 1, "ab", "7ab", true},
+    };
+    for (QLineEdit* box : {form->PhoneWComboBox->lineEdit(), form->PicHeightEdit}) {
+        for (const Case& c : cases) {
+            if (c.heightOnly && box != form->PicHeightEdit)
+                continue;
+            SCOPED_TRACE(std::string(box == form->PicHeightEdit ? "height " : "width ") + c.before + " + " + c.pasted);
+            box->setText(c.before);
+            if (c.cursor < 0)
+                box->selectAll();
+            else
+                box->setCursorPosition(c.cursor);
+            QGuiApplication::clipboard()->setText(c.pasted);
+            box->paste();
+            EXPECT_EQ(box->text().toStdString(), c.after);
+        }
+    }
 }
 
 TEST_F(FormTest, WidthThatIsNoNumberIsWrittenBackAs480) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include <unistd.h>
 
@@ -114,20 +115,40 @@ TEST(SingleInstance, TheLockIsFreeAgainWhenTheFirstCopyEnds) {
     EXPECT_TRUE(next.isFirst());
 }
 
-TEST(SingleInstance, LockAndSocketBelongToTheUser) {
+TEST(SingleInstance, LockAndSocketBelongToTheUserAndTheDesktop) {
     PrivateTemp temp;
+    ScopedVariable display("DISPLAY", ":7");
     const QString user = QString::number(::geteuid());
-    EXPECT_EQ(SingleInstance::lockPath(), QDir::temp().filePath("HalvekMutex-" + user + ".lock"));
+    EXPECT_EQ(SingleInstance::lockPath(), QDir::temp().filePath("HalvekMutex-" + user + "-:7.lock"));
     test::TempFolder runtime;
     ScopedVariable inRuntime("XDG_RUNTIME_DIR", runtime.path().c_str());
     const QString folder = QString::fromStdString(runtime.path());
-    EXPECT_EQ(SingleInstance::lockPath(), QDir(folder).filePath("HalvekMutex-" + user + ".lock"));
-    EXPECT_EQ(SingleInstance::serverName(), QDir(folder).filePath("HalvekMutex-" + user));
+    EXPECT_EQ(SingleInstance::lockPath(), QDir(folder).filePath("HalvekMutex-" + user + "-:7.lock"));
+    EXPECT_EQ(SingleInstance::serverName(), QDir(folder).filePath("HalvekMutex-" + user + "-:7"));
     SingleInstance first;
     EXPECT_TRUE(first.isFirst());
     EXPECT_TRUE(QFileInfo::exists(SingleInstance::lockPath()));
     SingleInstance second;
     EXPECT_FALSE(second.isFirst());
+}
+
+// A copy on another desktop of the same user runs as a first copy there; another screen of the same display is the
+// same desktop. The desktop's name never leaves the folder.
+TEST(SingleInstance, OneCopyPerDesktop) {
+    PrivateTemp temp;
+    std::optional<ScopedVariable> display;
+    display.emplace("DISPLAY", ":1");
+    SingleInstance onFirst;
+    ASSERT_TRUE(onFirst.isFirst());
+    display.emplace("DISPLAY", ":2");
+    SingleInstance onSecond;
+    EXPECT_TRUE(onSecond.isFirst());
+    display.emplace("DISPLAY", ":1.1");
+    SingleInstance onFirstAgain;
+    EXPECT_FALSE(onFirstAgain.isFirst());
+    display.emplace("DISPLAY", "remote/../host:10.0");
+    EXPECT_EQ(QFileInfo(SingleInstance::lockPath()).dir().path(), QDir::tempPath());
+    EXPECT_TRUE(QFileInfo(SingleInstance::lockPath()).fileName().endsWith("-remote_.._host:10.lock"));
 }
 
 // A lock that cannot be taken never keeps the program from starting: the copy runs as the first one.

@@ -15,7 +15,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <mutex>
+
+#include <unistd.h>
 
 using namespace vorla;
 
@@ -174,6 +178,29 @@ TEST_F(WindowJobsTest, ConversionThroughTheWindow) {
     EXPECT_FALSE(std::filesystem::exists(program.file("out/Phone_a-3.jpg")));
 }
 
+// An SVG whose rendering fails (here at the renderer's limit of referenced elements, reached by nesting) is a
+// picture that cannot be converted: it is passed over, not reported as an output that could not be written.
+TEST_F(WindowJobsTest, AnSvgThatFailsToRenderIsPassedOverNotAWriteFailure) {
+    std::filesystem::create_directory(program.file("in"));
+    std::filesystem::create_directory(program.file("out"));
+    std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+                      R"(width="300" height="300"><defs><rect id="l0" width="1" height="1"/>)";
+    for (int level = 1; level < 7; ++level) {
+        svg += "<g id=\"l" + std::to_string(level) + "\">";
+        for (int i = 0; i < 10; ++i)
+            svg += "<use xlink:href=\"#l" + std::to_string(level - 1) + "\"/>";
+        svg += "</g>";
+    }
+    svg += R"(</defs><use xlink:href="#l6"/></svg>)";
+    program.write("in/nested.svg", svg);
+    form->TagDirLabeledEdit->setText(QString::fromStdString(program.file("in")));
+    form->OutLabeledEdit->setText(QString::fromStdString(program.file("out")));
+    form->PhoneSpeedButtonClick();
+    ASSERT_TRUE(waitUntil([&] { return form->PhoneSpeedButton->isEnabled(); }));
+    EXPECT_EQ(statusMessage(), "图片已转换完毕！输出目录为：" + program.file("out") + "（已转换 0 张，跳过 1 张）");
+    EXPECT_TRUE(std::filesystem::is_empty(program.file("out"))) << "nothing left of the output";
+}
+
 TEST_F(WindowJobsTest, ClosingTheWindowStopsTheConversionAfterThePicturesInHand) {
     std::filesystem::create_directory(program.file("in"));
     std::filesystem::create_directory(program.file("out"));
@@ -223,6 +250,89 @@ TEST_F(WindowJobsTest, DownloadThroughTheWindowMarksEveryRow) {
     EXPECT_EQ(program.read("DPicture/1-主图.jpg"), "picture of https://p.example.com/a.jpg");
     EXPECT_TRUE(std::filesystem::exists(program.file("DPicture/2-颜色图.png")));
     EXPECT_EQ(list.data(list.index(1, 2), Qt::DisplayRole).toString(), QString::fromUtf8("√"));
+    // The pointer on a "×" tells why; a "√" has no such text.
+    EXPECT_EQ(list.data(list.index(3, 2), Qt::ToolTipRole).toString(), QString::fromUtf8("下载失败：HTTP 404"));
+    EXPECT_FALSE(list.data(list.index(0, 2), Qt::ToolTipRole).isValid());
+}
+
+// A download folder the pictures cannot go into marks every row "×" with the system's reason: a DPicture that
+// is a link to a file (the file stays as it was), or a read-only DPicture (not for root, whom nothing stops).
+TEST_F(WindowJobsTest, ADownloadFolderThatCannotBeWrittenSaysWhy) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"link to a file",
+         [&] {
+             program.write("notes.txt", "mine");
+             std::filesystem::create_symlink(program.file("notes.txt"), program.file("DPicture"));
+         },
+         "Not a directory"},
+        {"read-only folder",
+         [&] {
+             std::filesystem::create_directory(program.file("DPicture"));
+             std::filesystem::permissions(program.file("DPicture"), std::filesystem::perms(0555));
+         },
+         "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "read-only folder" && ::geteuid() == 0)
+            continue;
+        std::filesystem::permissions(program.path(), std::filesystem::perms::owner_all);
+        std::filesystem::remove_all(program.file("DPicture"));
+        c.prepare();
+        PictureListModel& list = form->pictureList();
+        list.clear();
+        list.appendIfNew(PictureKind::MainPicture, "https://p.example.com/a.jpg");
+        list.appendIfNew(PictureKind::DescriptionPicture, "https://p.example.com/b.jpg");
+        form->DownSpeedButtonClick();
+        ASSERT_TRUE(waitUntil([&] { return form->DownSpeedButton->isEnabled(); }));
+        EXPECT_EQ(statusMessage(), "图片下载完毕！（2 张失败）");
+        for (int row = 0; row < 2; ++row) {
+            EXPECT_EQ(list.rowAt(row)->status, kStatusFailed);
+            const QString hover = list.data(list.index(row, 2), Qt::ToolTipRole).toString();
+            EXPECT_TRUE(hover.startsWith(QString::fromUtf8("下载失败："))) << hover.toStdString();
+            EXPECT_TRUE(hover.contains(c.reason)) << hover.toStdString();
+        }
+        std::filesystem::permissions(program.file("DPicture"), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+    }
+    EXPECT_EQ(program.read("notes.txt"), "mine");
+}
+
+// The download button on a list of 100,000 rows sets every mark back to "-" and starts the job without holding
+// the event loop: each row's mark is found by its id in a few steps, not by a walk through the list.
+TEST_F(WindowJobsTest, DownloadClickOnAHundredThousandRowsKeepsTheWindowAnswering) {
+    constexpr int kRows = 100000;
+    PictureListModel& list = form->pictureList();
+    list.appendRow(PictureKind::MainPicture, "https://p.example.com/hold"); // the job waits on its first row
+    for (int i = 1; i < kRows; ++i)
+        list.appendRow(PictureKind::DescriptionPicture, "https://p.example.com/" + std::to_string(i) + ".jpg");
+    list.flush();
+    for (int index : {1, kRows / 2, kRows - 1})
+        list.setStatus(list.rowAt(index)->id, kStatusSaved);
+
+    QElapsedTimer clock;
+    clock.start();
+    form->DownSpeedButton->click();
+    const qint64 took = clock.elapsed();
+    std::cout << "[ pause    ] download click on " << kRows << " rows: " << took << " ms\n";
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr qint64 kLimit = 1000; // the sanitizer build runs several times slower; a walk per row takes seconds
+#else
+    constexpr qint64 kLimit = 200;
+#endif
+    EXPECT_LT(took, kLimit) << "the event loop stood still for " << took << " ms";
+    EXPECT_FALSE(form->DownSpeedButton->isEnabled());
+    for (int index : {1, kRows / 2, kRows - 1})
+        EXPECT_EQ(list.rowAt(index)->status, kStatusPending) << index;
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(gate->mutex);
+        return gate->reached;
+    }));
 }
 
 TEST_F(WindowJobsTest, ANewExtractionLeavesTheButtonOfARunningDownloadOff) {

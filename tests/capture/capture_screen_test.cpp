@@ -199,9 +199,14 @@ protected:
     void expectNormalWindow() {
         EXPECT_FALSE(m_controller->isCapturing());
         EXPECT_EQ(m_window.size(), QSize(655, 498));
+        // The outer window, border included, is centred in the work area.
         const QRect area = workArea();
-        waitFor([&] { return m_window.pos() == QPoint((area.width() - 655) / 2, (area.height() - 498) / 2); });
-        EXPECT_EQ(m_window.pos(), QPoint((area.width() - 655) / 2, (area.height() - 498) / 2));
+        const auto centred = [&] {
+            const QSize outer = m_window.frameGeometry().size();
+            return QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
+        };
+        waitFor([&] { return m_window.frameGeometry().topLeft() == centred(); });
+        EXPECT_EQ(m_window.frameGeometry().topLeft(), centred());
         EXPECT_FALSE(m_window.windowFlags().testFlag(Qt::FramelessWindowHint));
         EXPECT_FALSE(m_window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         EXPECT_TRUE(m_window.mask().isEmpty());

@@ -235,28 +235,31 @@ TEST(PageFailureText, GivesEachFailureItsTextAndCutsLongErrorPages) {
     std::string gbkCut;
     for (std::size_t i = 0; i < kStatusTextLimit; ++i)
         gbkCut += "页";
+    // The table holds views only: a table of strings built in place makes GCC's optimiser doubt, in the clean-up
+    // of a half-built table, that every string in it was made.
     struct Case {
         const char* name;
-        HttpFailure failure;
+        Kind kind;
+        long status;
+        std::string_view message;
         TextEncoding encoding;
-        std::string text;
+        std::string_view text;
     };
     const Case cases[] = {
-        {"short error page", {Kind::Http, 404, "<h1>gone</h1>"}, TextEncoding::Utf8, "<h1>gone</h1>"},
-        {"long error page", {Kind::Http, 500, longPage}, TextEncoding::Utf8, longPage.substr(0, kStatusTextLimit)},
-        {"long gbk error page", {Kind::Http, 500, longGbk}, TextEncoding::Gbk, gbkCut},
-        {"blank error page", {Kind::Http, 410, " \r\n"}, TextEncoding::Utf8, "HTTP 410"},
-        {"transport", {Kind::Transport, 0, "Connection refused"}, TextEncoding::Utf8, "Connection refused"},
-        {"too large",
-         {Kind::TooLarge, 0, "Reply longer than 1 bytes"},
-         TextEncoding::Utf8,
-         std::string(kPageTooLargeStatus)},
-        {"deadline", {Kind::Deadline, 0, "No complete reply"}, TextEncoding::Utf8, std::string(kPageDeadlineStatus)},
-        {"control character", {Kind::BadAddress, 0, "control"}, TextEncoding::Utf8, std::string(kBadAddressStatus)},
+        {"short error page", Kind::Http, 404, "<h1>gone</h1>", TextEncoding::Utf8, "<h1>gone</h1>"},
+        {"long error page", Kind::Http, 500, longPage, TextEncoding::Utf8,
+         std::string_view(longPage).substr(0, kStatusTextLimit)},
+        {"long gbk error page", Kind::Http, 500, longGbk, TextEncoding::Gbk, gbkCut},
+        {"blank error page", Kind::Http, 410, " \r\n", TextEncoding::Utf8, "HTTP 410"},
+        {"transport", Kind::Transport, 0, "Connection refused", TextEncoding::Utf8, "Connection refused"},
+        {"too large", Kind::TooLarge, 0, "Reply longer than 1 bytes", TextEncoding::Utf8, kPageTooLargeStatus},
+        {"deadline", Kind::Deadline, 0, "No complete reply", TextEncoding::Utf8, kPageDeadlineStatus},
+        {"control character", Kind::BadAddress, 0, "control", TextEncoding::Utf8, kBadAddressStatus},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(PageFailureText(c.failure, c.encoding), c.text);
+        const HttpFailure failure{c.kind, c.status, std::string(c.message)};
+        EXPECT_EQ(PageFailureText(failure, c.encoding), c.text);
     }
 }
 

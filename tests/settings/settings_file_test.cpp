@@ -1,9 +1,18 @@
+#include "profile_text.h"
 #include "settings_file.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <optional>
+#include <regex>
+#include <set>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vorla;
 
@@ -197,4 +206,120 @@ TEST(SettingsFile, SaveFolderThatIsNotUtf8IsKeptAsItsBytes) {
     ASSERT_FALSE(file.save(s));
     EXPECT_NE(program.read("Config.ini").find("ImageSaveDir=" + stored + "\n"), std::string::npos);
     EXPECT_TRUE(SettingsFile(program.str(true)).load().unusableSaveDir == stored);
+}
+
+// Saving changes our keys' values and nothing else: the byte order mark, comments (one after the last key
+// included), blank lines, line ends, blanks around the values, other sections and keys stay byte for byte. Keys
+// the file lacks go after the last key of the section, in the file's line ends.
+TEST(SettingsFile, SaveKeepsEveryByteButOurValues) {
+    vorla::test::TempFolder program;
+    const std::string head = "\xEF\xBB\xBF; Vorla settings\r\n[Other]\r\nSnap=keep\r\n\r\n[vorla]\r\n  snap =  ";
+    const std::string middle = "  \r\nOwn=mine\r\nAutoOpen=";
+    const std::string tail = "; note after the last key\r\n\r\n[Tail]\r\nx=1";
+    program.write("Config.ini", head + "300" + middle + "1\r\n" + tail);
+    SettingsFile file(program.str(true));
+    Settings s = file.load();
+    EXPECT_EQ(s.snap, "300");
+    EXPECT_TRUE(s.autoOpen);
+    s.snap = "500";
+    s.autoOpen = false;
+    ASSERT_FALSE(file.save(s));
+
+    const std::string text = program.read("Config.ini");
+    const std::string kept = head + "500" + middle + "0\r\n";
+    ASSERT_EQ(text.substr(0, kept.size()), kept);
+    ASSERT_GE(text.size(), kept.size() + tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    const std::string added = text.substr(kept.size(), text.size() - kept.size() - tail.size());
+    EXPECT_TRUE(std::regex_match(added, std::regex("([A-Za-z]+=[^\r\n]*\r\n){9}"))) << added;
+    EXPECT_EQ(added.find("Snap="), std::string::npos);
+    EXPECT_EQ(added.find("AutoOpen="), std::string::npos);
+
+    // Saved again unchanged, the file stays byte for byte the same.
+    ASSERT_FALSE(file.save(file.load()));
+    EXPECT_EQ(program.read("Config.ini"), text);
+}
+
+// The file as the profile reads it: which line of a key counts, and where a new key goes.
+TEST(ProfileText, ReadsAndSetsKeysInPlace) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::optional<std::string> read; // Snap in Vorla before the change
+        std::string after;               // after Snap := 9
+    };
+    const Case cases[] = {
+        {"empty file", "", std::nullopt, "[Vorla]\nSnap=9\n"},
+        {"only a byte order mark", "\xEF\xBB\xBF", std::nullopt, "\xEF\xBB\xBF[Vorla]\nSnap=9\n"},
+        {"other section, no final line end", "[A]\r\nx=1", std::nullopt, "[A]\r\nx=1\r\n[Vorla]\r\nSnap=9\r\n"},
+        {"section without keys", "[Vorla]\n; c\n", std::nullopt, "[Vorla]\nSnap=9\n; c\n"},
+        {"last key without line end", "[Vorla]\nx=1", std::nullopt, "[Vorla]\nx=1\nSnap=9\n"},
+        {"first of two lines counts", "[Vorla]\nSnap=1\nSnap=2\n", "1", "[Vorla]\nSnap=9\nSnap=2\n"},
+        {"second appearance of the section", "[Vorla]\nx=1\n[B]\n[VORLA]\nSNAP = 5 ;c\n", "5 ;c",
+         "[Vorla]\nx=1\n[B]\n[VORLA]\nSNAP = 9\n"},
+        {"empty value", "[Vorla]\nSnap=\t\n", "", "[Vorla]\nSnap=\t9\n"},
+        {"lone carriage returns", "[Vorla]\rSnap=1\r", "1", "[Vorla]\rSnap=9\r"},
+        {"comment and broken heading are no keys", "[Vorla]\n;Snap=1\n[Vorla\nSnap=2\n", "2",
+         "[Vorla]\n;Snap=1\n[Vorla\nSnap=9\n"},
+        {"key of another section", "[Other]\nSnap=1\n", std::nullopt, "[Other]\nSnap=1\n[Vorla]\nSnap=9\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileText profile(c.before);
+        EXPECT_EQ(profile.value("Vorla", "Snap"), c.read);
+        profile.setValue("Vorla", "Snap", "9");
+        EXPECT_EQ(profile.text(), c.after);
+        EXPECT_EQ(profile.value("vorla", "snap"), "9");
+    }
+}
+
+// A save that cannot be written whole (here a file size limit, as a full disk) leaves the old file as it was and
+// no other file beside it, and says so.
+TEST(SettingsFile, SaveThatCannotBeWrittenWholeKeepsTheOldFile) {
+    vorla::test::TempFolder program;
+    std::string old = "[Vorla]\nSnap=300\n[Mine]\n";
+    for (int i = 0; old.size() < 4015; ++i)
+        old += "note" + std::to_string(i) + "=my own text that must survive\n";
+    program.write("Config.ini", old);
+    SettingsFile file(program.str(true));
+    Settings s = file.load();
+    s.snap = "500";
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending the process
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const std::optional<std::string> error = file.save(s);
+        ::_exit(error == "Unable to write to " + program.str(true) + "Config.ini" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save reported its failure";
+    EXPECT_EQ(program.read("Config.ini"), old);
+    EXPECT_EQ(vorla::test::entryNames(program.path()), std::set<std::string>{"Config.ini"});
+
+    // Without the limit the same save goes through.
+    ASSERT_FALSE(file.save(s));
+    EXPECT_EQ(file.load().snap, "500");
+    EXPECT_EQ(vorla::test::entryNames(program.path()), std::set<std::string>{"Config.ini"});
+}
+
+// The new file takes the place of the old one with its permissions; a link stays a link to the file it names.
+TEST(SettingsFile, SaveKeepsPermissionsAndLinks) {
+    vorla::test::TempFolder program;
+    vorla::test::TempFolder elsewhere;
+    elsewhere.write("real.ini", "[Vorla]\nSnap=300\n");
+    std::filesystem::permissions(elsewhere.file("real.ini"), std::filesystem::perms(0640));
+    std::filesystem::create_symlink(elsewhere.file("real.ini"), program.file("Config.ini"));
+    SettingsFile file(program.str(true));
+    Settings s = file.load();
+    s.snap = "500";
+    ASSERT_FALSE(file.save(s));
+    EXPECT_TRUE(std::filesystem::is_symlink(program.file("Config.ini")));
+    EXPECT_NE(elsewhere.read("real.ini").find("Snap=500\n"), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(elsewhere.file("real.ini")).permissions(), std::filesystem::perms(0640));
+    EXPECT_EQ(vorla::test::entryNames(elsewhere.path()), std::set<std::string>{"real.ini"});
 }
