@@ -342,7 +342,8 @@ TEST_F(WindowJobsTest, ANewExtractionLeavesTheButtonOfARunningDownloadOff) {
         std::lock_guard lock(gate->mutex);
         return gate->reached;
     }));
-    test::TestServer pages(test::TestServer::Scheme::Https); // answers 404: the extraction ends at once
+    test::TestServer pages(test::TestServer::Scheme::Https); // answers 400: the extraction ends at once
+    pages.serveStatus("/1.html", 400, "bad request");
     form->setTransport(pages.transport({"item.jd.com"}));
     form->TBURLEdit->setText("https://item.jd.com/1.html");
     form->OKSpeedButtonClick();

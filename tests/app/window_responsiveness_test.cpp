@@ -15,8 +15,9 @@ using test::TestServer;
 // answering all along (the text is cut before it leaves the job).
 TEST_F(FormTest, HugeErrorPageNeverFreezesTheWindow) {
     TestServer pages(TestServer::Scheme::Https);
+    // An error that names neither a gone product nor the site's failure: its page goes to the status line.
     const std::string errorPage = "<h1>Server error</h1>" + std::string(20u << 20, 'x');
-    pages.serveStatus("/100012345678.html", 500, errorPage);
+    pages.serveStatus("/100012345678.html", 400, errorPage);
     form->setTransport(pages.transport({"item.jd.com"}));
     enterWorkPage();
 
