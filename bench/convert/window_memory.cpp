@@ -1,8 +1,9 @@
 // Peak memory of the window during a conversion: starts the libraries as the program does, opens the main
 // window over a fresh program folder, converts COUNT pictures (the reference set, largest first, repeated under
 // new names) at W = 480, M = 960 through the conversion button, and prints the process's peak resident memory
-// (VmHWM) before and after. One count per process, since the peak never goes down; run.sh runs it for 10 and
-// 80 pictures.
+// (VmHWM) before and after, and the memory it still holds once the job has ended (VmRSS). One count per process,
+// since the peak never goes down; run.sh runs it for 10 and 118 pictures (goals for 118: a peak of at most 200 MB,
+// at most 100 MB kept after the job).
 #include "http_library.h"
 #include "imaging.h"
 #include "main_form.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +33,22 @@ namespace {
 double peakMegabytes() {
     return static_cast<double>(vorla::test::PeakMemoryKiB()) / 1024.0;
 }
+
+// The process's resident memory now, in MB.
+double residentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmRSS:")) {
+            return std::stod(line.substr(6)) / 1024.0;
+        }
+    }
+    return -1;
+}
+
+constexpr int kGoalCount = 118;
+constexpr double kPeakGoalMB = 200;
+constexpr double kAfterGoalMB = 100;
 
 // Pixels of a picture, from its header.
 double pixels(const fs::path& file) {
@@ -110,8 +128,14 @@ int main(int argc, char** argv) {
             QThread::msleep(5);
         }
         const std::size_t written = static_cast<std::size_t>(std::distance(fs::directory_iterator(out), {}));
-        std::printf("window, %3d pictures (%zu outputs): peak memory %.0f MB, %.0f MB before the conversion\n", count,
-                    written, peakMegabytes(), before);
+        const double peak = peakMegabytes(), after = residentMegabytes();
+        std::printf("window, %3d pictures (%zu outputs): peak memory %.0f MB, %.0f MB before the conversion, %.0f MB "
+                    "after it\n",
+                    count, written, peak, before, after);
+        if (count == kGoalCount) {
+            std::printf("  goals: peak <= %.0f MB%s, after <= %.0f MB%s\n", kPeakGoalMB,
+                        peak <= kPeakGoalMB ? "" : " NOT MET", kAfterGoalMB, after <= kAfterGoalMB ? "" : " NOT MET");
+        }
         result = written > 0 ? 0 : 1;
     }
     vorla::shutdownImaging();

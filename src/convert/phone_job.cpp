@@ -157,7 +157,7 @@ private:
     std::optional<std::string> m_next; // handed over, not yet taken by a worker
     std::vector<std::string> m_inHand;
     bool m_closing = false;
-    std::array<std::jthread, 2> m_workers; // declared last: joined before the rest goes
+    std::array<std::jthread, kPhoneWorkers> m_workers; // declared last: joined before the rest goes
 };
 
 void convertAll(const PhoneJobSettings& settings, ConversionPort& port) {
