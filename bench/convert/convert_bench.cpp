@@ -17,6 +17,7 @@
 #include "jpeg_encoding.h"
 #include "phone_job.h"
 #include "phone_picture.h"
+#include "reference_order.h"
 
 #include <vips/vips8>
 
@@ -307,12 +308,14 @@ double statusMegabytes(const std::string& key) {
     return -1;
 }
 
-// A folder of `count` pictures: the set's files in turn, linked under names of their own.
-fs::path repeatedSet(const std::vector<std::string>& files, int count, const fs::path& work) {
+// A folder of `count` pictures: the set's files in the order of the window's memory benchmark (the two largest
+// and every kind first), linked under names of their own.
+fs::path repeatedSet(const fs::path& set, int count, const fs::path& work) {
+    const std::vector<fs::path> files = vorla::bench::referenceOrder(set);
     const fs::path folder = work / ("input-" + std::to_string(count));
     freshFolder(folder);
     for (int i = 0; i < count; ++i) {
-        const fs::path file = files[i % files.size()];
+        const fs::path& file = files[i % files.size()];
         fs::create_hard_link(file, folder / (std::to_string(1000 + i) + "_" + file.filename().string()));
     }
     return folder;
@@ -320,9 +323,8 @@ fs::path repeatedSet(const std::vector<std::string>& files, int count, const fs:
 
 // One side alone, once, in this process: "vorla" or "floor", over the set or `count` pictures of it. Prints the
 // process's peak memory and what it keeps after the job, for the memory figures and for profilers.
-int runOneSide(const std::string& side, const fs::path& set, const std::vector<std::string>& files, int count,
-               const fs::path& work) {
-    const fs::path input = count > 0 ? repeatedSet(files, count, work / side) : set;
+int runOneSide(const std::string& side, const fs::path& set, int count, const fs::path& work) {
+    const fs::path input = count > 0 ? repeatedSet(set, count, work / side) : set;
     const fs::path out = work / side / "out";
     freshFolder(out);
     if (side == "vorla") {
@@ -383,7 +385,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> files = sources(argv[1]);
     const fs::path work = fs::absolute(argv[2]);
     if (argc == 5) {
-        return runOneSide(argv[3], argv[1], files, std::stoi(argv[4]), work);
+        return runOneSide(argv[3], argv[1], std::stoi(argv[4]), work);
     }
     // The fresh processes first, while this one is small.
     printMemory(argv[1], work, static_cast<int>(files.size()));

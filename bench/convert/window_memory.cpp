@@ -8,6 +8,7 @@
 #include "imaging.h"
 #include "main_form.h"
 #include "peak_memory.h"
+#include "reference_order.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using vorla::bench::referenceOrder;
 
 namespace {
 
@@ -50,44 +52,11 @@ constexpr int kGoalCount = 118;
 constexpr double kPeakGoalMB = 200;
 constexpr double kAfterGoalMB = 100;
 
-// Pixels of a picture, from its header.
-double pixels(const fs::path& file) {
-    const vips::VImage image = vips::VImage::new_from_file(file.c_str());
-    return static_cast<double>(image.width()) * image.height();
-}
-
-// The reference set's files, largest first, except that the largest file of each other kind (PNG with alpha,
-// GIF, BMP, TIFF) comes right after the two largest: what a picture needs besides its size depends on its kind
-// (alpha is resampled in floating point, some decoders hold whole frames), and ten pictures must hold them all.
-std::vector<fs::path> inputOrder(const fs::path& set) {
-    std::vector<std::pair<double, fs::path>> files;
-    for (const auto& entry : fs::directory_iterator(set)) {
-        if (entry.is_regular_file() && entry.path().filename().string()[0] != '.') {
-            files.emplace_back(pixels(entry.path()), entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<fs::path> order;
-    std::set<fs::path> kinds;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const bool newKind = kinds.insert(files[i].second.extension()).second;
-        if (i < 2 || newKind) {
-            order.push_back(files[i].second);
-        }
-    }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (std::find(order.begin(), order.end(), files[i].second) == order.end()) {
-            order.push_back(files[i].second);
-        }
-    }
-    return order;
-}
-
-// COUNT pictures in `folder`: the files of inputOrder in turn, each copy under a name of its own. Every count
+// COUNT pictures in `folder`: the files of referenceOrder in turn, each copy under a name of its own. Every count
 // from 10 on holds the two largest pictures and every kind, so the peaks of two counts differ only by what the
 // number of pictures adds.
 void fillInput(const fs::path& set, int count, const fs::path& folder) {
-    const std::vector<fs::path> files = inputOrder(set);
+    const std::vector<fs::path> files = referenceOrder(set);
     fs::remove_all(folder);
     fs::create_directories(folder);
     for (int i = 0; i < count; ++i) {

@@ -190,6 +190,8 @@ void convertAll(const PhoneJobSettings& settings, ConversionPort& port) {
         converted = workers.converted();
         failedWrites = workers.failedWrites();
     }
+    // The workers' kept memory went with them; what the allocator still holds free goes back too.
+    ReturnFreedMemory();
     // What happened follows the completion text: pictures converted, the files passed over or not converted,
     // and among those the pictures whose outputs could not be written.
     const int skipped = static_cast<int>(files.size()) - converted;
