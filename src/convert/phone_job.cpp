@@ -166,7 +166,7 @@ void convertAll(const PhoneJobSettings& settings, ConversionPort& port) {
     }
     const std::vector<std::string> files = ListFolderFiles(settings.inputFolder);
     const PhoneOutput output{settings.outputFolder, settings.outputExtension,
-                             phoneFormatForExtension(settings.outputExtension), settings.quality};
+                             phoneFormatForExtension(settings.outputExtension), settings.quality, settings.cutAtBlank};
     const std::optional<int> width = parsePanelInteger(settings.widthText);
     const std::optional<int> height = parsePanelInteger(settings.heightText);
     // A negative height would cut strips numbered from a negative count; it is refused like a wrong text.

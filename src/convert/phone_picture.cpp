@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -311,6 +312,21 @@ VImage renderToKeptMemory(const VImage& image) {
     return rendered;
 }
 
+// Whether every sample of row y of a picture rendered in memory is within kBlankRowTolerance of the row's first pixel:
+// the background between lines of text, whatever its colour.
+bool isBlankRow(const VImage& rendered, int y) {
+    VipsImage* image = rendered.get_image();
+    const auto* row = static_cast<const unsigned char*>(VIPS_IMAGE_ADDR(image, 0, y));
+    const int bands = image->Bands;
+    const std::size_t samples = static_cast<std::size_t>(image->Xsize) * bands;
+    for (std::size_t i = bands; i < samples; ++i) {
+        if (std::abs(int{row[i]} - int{row[i % bands]}) > kBlankRowTolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string outputPath(const PhoneOutput& output, const std::string& baseName, int strip) {
     std::string name = kPhonePrefix + baseName;
     if (strip > 0) {
@@ -349,8 +365,12 @@ void convert(const std::string& sourcePath, int width, int maxHeight, const Phon
     }
     // Strips are cut from the one scaled picture, rendered once; a sequential pipeline cannot go back up.
     scaled = renderToKeptMemory(scaled);
-    for (int top = 0, strip = 1; top < height; top += maxHeight, ++strip) {
-        encodeStrip(scaled, top, std::min(maxHeight, height - top), outputPath(output, baseName, strip), output);
+    const auto blank = [&scaled](int y) { return isBlankRow(scaled, y); };
+    for (int top = 0, strip = 1; top < height; ++strip) {
+        const int end =
+            output.cutAtBlank ? PhoneStripEnd(top, maxHeight, height, blank) : std::min(top + maxHeight, height);
+        encodeStrip(scaled, top, end - top, outputPath(output, baseName, strip), output);
+        top = end;
     }
 }
 
