@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Conversion benchmark: builds the reference set once (kept in the build folder), then converts it with
-# Vorla, with the floor (decode and encode only) and with ImageMagick, and prints the ratios. Then the window's
-# peak memory while it converts 10 and 80 pictures. $1: build folder.
+# Vorla, with the floor (stream decode, output area kept, strips encoded), with ImageMagick and with vipsthumbnail,
+# and prints the ratios and the memory figures. Then the window's peak memory while it converts 10 and 118 pictures.
+# $1: build folder. Pin it to two cores (taskset -c A,B bash run.sh BUILD) to stand in for a two-core machine.
 # With VORLA_BENCH_BEFORE set to a folder of outputs made by an earlier build (a copy of work/vorla), every
 # output is compared with it and the lowest PSNR printed.
 set -euo pipefail
@@ -16,7 +17,7 @@ if [ -n "${VORLA_BENCH_BEFORE:-}" ]; then
   "$bin/compare_outputs" "$VORLA_BENCH_BEFORE" "$bin/work/vorla" | tail -1
 fi
 if [ -x "$bin/window_memory" ]; then
-  for count in 10 80; do
+  for count in 10 118; do
     if [ -n "${DISPLAY:-}" ]; then
       "$bin/window_memory" "$set_dir" "$count" "$bin/window-work"
     elif command -v xvfb-run >/dev/null; then

@@ -1,12 +1,14 @@
 // Peak memory of the window during a conversion: starts the libraries as the program does, opens the main
 // window over a fresh program folder, converts COUNT pictures (the reference set, largest first, repeated under
 // new names) at W = 480, M = 960 through the conversion button, and prints the process's peak resident memory
-// (VmHWM) before and after. One count per process, since the peak never goes down; run.sh runs it for 10 and
-// 80 pictures.
+// (VmHWM) before and after, and the memory it still holds once the job has ended (VmRSS). One count per process,
+// since the peak never goes down; run.sh runs it for 10 and 118 pictures (goals for 118: a peak of at most 200 MB,
+// at most 100 MB kept after the job).
 #include "http_library.h"
 #include "imaging.h"
 #include "main_form.h"
 #include "peak_memory.h"
+#include "reference_order.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,11 +21,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
+using vorla::bench::referenceOrder;
 
 namespace {
 
@@ -32,44 +36,27 @@ double peakMegabytes() {
     return static_cast<double>(vorla::test::PeakMemoryKiB()) / 1024.0;
 }
 
-// Pixels of a picture, from its header.
-double pixels(const fs::path& file) {
-    const vips::VImage image = vips::VImage::new_from_file(file.c_str());
-    return static_cast<double>(image.width()) * image.height();
+// The process's resident memory now, in MB.
+double residentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmRSS:")) {
+            return std::stod(line.substr(6)) / 1024.0;
+        }
+    }
+    return -1;
 }
 
-// The reference set's files, largest first, except that the largest file of each other kind (PNG with alpha,
-// GIF, BMP, TIFF) comes right after the two largest: what a picture needs besides its size depends on its kind
-// (alpha is resampled in floating point, some decoders hold whole frames), and ten pictures must hold them all.
-std::vector<fs::path> inputOrder(const fs::path& set) {
-    std::vector<std::pair<double, fs::path>> files;
-    for (const auto& entry : fs::directory_iterator(set)) {
-        if (entry.is_regular_file() && entry.path().filename().string()[0] != '.') {
-            files.emplace_back(pixels(entry.path()), entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<fs::path> order;
-    std::set<fs::path> kinds;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const bool newKind = kinds.insert(files[i].second.extension()).second;
-        if (i < 2 || newKind) {
-            order.push_back(files[i].second);
-        }
-    }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (std::find(order.begin(), order.end(), files[i].second) == order.end()) {
-            order.push_back(files[i].second);
-        }
-    }
-    return order;
-}
+constexpr int kGoalCount = 118;
+constexpr double kPeakGoalMB = 200;
+constexpr double kAfterGoalMB = 100;
 
-// COUNT pictures in `folder`: the files of inputOrder in turn, each copy under a name of its own. Every count
+// COUNT pictures in `folder`: the files of referenceOrder in turn, each copy under a name of its own. Every count
 // from 10 on holds the two largest pictures and every kind, so the peaks of two counts differ only by what the
 // number of pictures adds.
 void fillInput(const fs::path& set, int count, const fs::path& folder) {
-    const std::vector<fs::path> files = inputOrder(set);
+    const std::vector<fs::path> files = referenceOrder(set);
     fs::remove_all(folder);
     fs::create_directories(folder);
     for (int i = 0; i < count; ++i) {
@@ -110,8 +97,14 @@ int main(int argc, char** argv) {
             QThread::msleep(5);
         }
         const std::size_t written = static_cast<std::size_t>(std::distance(fs::directory_iterator(out), {}));
-        std::printf("window, %3d pictures (%zu outputs): peak memory %.0f MB, %.0f MB before the conversion\n", count,
-                    written, peakMegabytes(), before);
+        const double peak = peakMegabytes(), after = residentMegabytes();
+        std::printf("window, %3d pictures (%zu outputs): peak memory %.0f MB, %.0f MB before the conversion, %.0f MB "
+                    "after it\n",
+                    count, written, peak, before, after);
+        if (count == kGoalCount) {
+            std::printf("  goals: peak <= %.0f MB%s, after <= %.0f MB%s\n", kPeakGoalMB,
+                        peak <= kPeakGoalMB ? "" : " NOT MET", kAfterGoalMB, after <= kAfterGoalMB ? "" : " NOT MET");
+        }
         result = written > 0 ? 0 : 1;
     }
     vorla::shutdownImaging();

@@ -181,7 +181,7 @@ void measureRatio(int count) {
                     server.connectionCount());
     }
     std::printf(
-        "download job %.3f s, curl command line %.3f s, %d pictures of %zu KiB: ratio %.2f (goal at most 1.2)\n", job,
+        "download job %.3f s, curl command line %.3f s, %d pictures of %zu KiB: ratio %.2f (goal at most 1.0)\n", job,
         curl, count, kPictureBytes / 1024, job / curl);
 }
 

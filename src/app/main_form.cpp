@@ -392,6 +392,8 @@ void TMainForm::buildConversionGroup() {
         ENCODERComboBox->addItem(entry);
     ENCODERComboBox->setGeometry(350, 70, 70, 24);
     label(group, QString::fromUtf8("强制编码："), {0, 0})->move(350 - 4 - 60, 73);
+    CutAtBlankCheckBox = checkBox(group, "CutAtBlankCheckBox", QString::fromUtf8("留白处裁剪"), {430, 73},
+                                  QString::fromUtf8("裁剪长图时在最大高度前的空白行处切开，不切断文字"));
     Label12 = label(group, QString::fromUtf8("[恢复默认]"), {0, 0}, "Label12");
     Label12->move(604 - Label12->width(), 73);
     Label12->setCursor(Qt::PointingHandCursor);
@@ -554,6 +556,7 @@ void TMainForm::LoadSettings() {
     PhoneWComboBox->setEditText(fromStd(s.picWidth));
     PicHeightEdit->setText(fromStd(s.picHeight));
     NoSkuCheckBox->setChecked(s.noSku);
+    CutAtBlankCheckBox->setChecked(s.cutAtBlank);
     SnapLabeledEdit->setText(fromStd(s.snap));
     ImageSaveDir->setEditText(fromStd(s.imageSaveDir));
     m_unusableSaveDir = s.unusableSaveDir;
@@ -571,6 +574,7 @@ void TMainForm::SaveSettings() {
     s.picWidth = toStd(PhoneWComboBox->currentText());
     s.picHeight = toStd(PicHeightEdit->text());
     s.noSku = NoSkuCheckBox->isChecked();
+    s.cutAtBlank = CutAtBlankCheckBox->isChecked();
     s.snap = toStd(SnapLabeledEdit->text());
     s.imageSaveDir = toStd(ImageSaveDir->currentText());
     if (!m_unusableSaveDir.empty() && ImageSaveDir->currentText() == m_saveDirShownInstead)

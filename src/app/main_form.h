@@ -154,6 +154,7 @@ public:
     QComboBox* ENCODERComboBox = nullptr;
     QCheckBox* NoSkuCheckBox = nullptr;
     QCheckBox* AutoDeleteCheckBox = nullptr;
+    QCheckBox* CutAtBlankCheckBox = nullptr;
     QLabel* Label12 = nullptr;
     QTreeView* PicListView = nullptr;
     QMenu* ListPopupMenu = nullptr;

@@ -228,6 +228,7 @@ void TMainForm::PhoneSpeedButtonClick() {
     settings.quality = ImageTrackBar->value();
     settings.leaveOutMainAndColour = NoSkuCheckBox->isChecked();
     settings.clean = AutoDeleteCheckBox->isChecked();
+    settings.cutAtBlank = CutAtBlankCheckBox->isChecked();
     PhoneSpeedButton->setEnabled(false);
     auto port = std::make_shared<ConversionWindowPort>(m_bridge, this);
     startJobThread([settings, port] { RunPhoneConversion(settings, *port); },

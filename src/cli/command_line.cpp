@@ -52,11 +52,13 @@ struct ConvertArguments {
     std::string format = "jpg";
     bool clean = true;
     bool skipSpecial = false;
+    bool cutAtBlank = false;
     std::string configFolder;
     CLI::Option* widthOption = nullptr;
     CLI::Option* heightOption = nullptr;
     CLI::Option* cleanOption = nullptr;
     CLI::Option* skipOption = nullptr;
+    CLI::Option* cutOption = nullptr;
 };
 
 std::chrono::milliseconds toMilliseconds(double seconds) {
@@ -193,6 +195,9 @@ void addConvertOptions(CLI::App& command, ConvertArguments& args) {
                                         "Delete earlier phone pictures in the output first (or not)");
     args.skipOption = command.add_flag("--skip-special,!--no-skip-special", args.skipSpecial,
                                        "Leave out main and colour pictures (or not)");
+    args.cutOption = command.add_flag("--cut-at-blank,!--no-cut-at-blank", args.cutAtBlank,
+                                      "End strips at a blank row within the last tenth of the maximum height, "
+                                      "so that no line of text is cut (or not)");
     command
         .add_option("--config-dir", args.configFolder, "Folder of the window's Config.ini (default: the window's own)")
         ->type_name("DIR");
@@ -209,6 +214,7 @@ PhoneJobSettings convertSettings(const ConvertArguments& args) {
         .quality = args.quality,
         .leaveOutMainAndColour = args.skipOption->count() > 0 ? args.skipSpecial : window.noSku,
         .clean = args.cleanOption->count() > 0 ? args.clean : window.autoDeletePhone,
+        .cutAtBlank = args.cutOption->count() > 0 ? args.cutAtBlank : window.cutAtBlank,
     };
 }
 

@@ -14,7 +14,13 @@ bool initImaging(const char* programPath) {
         return false;
     }
     vips_cache_set_max(0);
+    // More pipeline threads than one a worker only wait for each other (measured: 1.4 times the processor time).
+    vips_concurrency_set(1);
     return true;
+}
+
+void ReturnFreedMemory() {
+    malloc_trim(0);
 }
 
 void shutdownImaging() {

@@ -157,7 +157,7 @@ private:
     std::optional<std::string> m_next; // handed over, not yet taken by a worker
     std::vector<std::string> m_inHand;
     bool m_closing = false;
-    std::array<std::jthread, 2> m_workers; // declared last: joined before the rest goes
+    std::array<std::jthread, kPhoneWorkers> m_workers; // declared last: joined before the rest goes
 };
 
 void convertAll(const PhoneJobSettings& settings, ConversionPort& port) {
@@ -166,7 +166,7 @@ void convertAll(const PhoneJobSettings& settings, ConversionPort& port) {
     }
     const std::vector<std::string> files = ListFolderFiles(settings.inputFolder);
     const PhoneOutput output{settings.outputFolder, settings.outputExtension,
-                             phoneFormatForExtension(settings.outputExtension), settings.quality};
+                             phoneFormatForExtension(settings.outputExtension), settings.quality, settings.cutAtBlank};
     const std::optional<int> width = parsePanelInteger(settings.widthText);
     const std::optional<int> height = parsePanelInteger(settings.heightText);
     // A negative height would cut strips numbered from a negative count; it is refused like a wrong text.
@@ -190,6 +190,8 @@ void convertAll(const PhoneJobSettings& settings, ConversionPort& port) {
         converted = workers.converted();
         failedWrites = workers.failedWrites();
     }
+    // The workers' kept memory went with them; what the allocator still holds free goes back too.
+    ReturnFreedMemory();
     // What happened follows the completion text: pictures converted, the files passed over or not converted,
     // and among those the pictures whose outputs could not be written.
     const int skipped = static_cast<int>(files.size()) - converted;

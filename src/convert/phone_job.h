@@ -26,6 +26,9 @@ PhoneFormat phoneFormatForExtension(std::string_view extension);
 // A phone picture is a file whose name starts with "Phone_", compared with case.
 bool isPhonePicture(std::string_view path);
 
+// Pictures a conversion job converts at the same time, each on a worker thread of its own.
+inline constexpr int kPhoneWorkers = 2;
+
 // The conversion job: cleans earlier phone pictures, lists the input tree and converts each picture. Runs on the
 // calling thread, talks to the window only through its port and never throws; a closed window ends it quietly.
 void RunPhoneConversion(const PhoneJobSettings& settings, ConversionPort& port);

@@ -17,6 +17,7 @@ struct PhoneJobSettings {
     int quality = kPhoneDefaultQuality;                    // ImageTrackBar, 0 to 100
     bool leaveOutMainAndColour = false;                    // NoSkuCheckBox
     bool clean = true;                                     // AutoDeleteCheckBox
+    bool cutAtBlank = false;                               // CutAtBlankCheckBox
 };
 
 } // namespace vorla

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -293,8 +294,12 @@ unsigned char* keptMemory(std::size_t bytes) {
     return kept.data.get();
 }
 
-// Renders the picture once into this thread's kept memory. The result is valid until this thread renders the
-// next one.
+// Rows asked of a pipeline at a time when it is rendered on the calling thread.
+constexpr int kRenderRows = 16;
+
+// Renders the picture once into this thread's kept memory, top to bottom on the calling thread: the pipeline's
+// rows go straight into that memory, with no thread of the library's waited for. The result is valid until this
+// thread renders the next one.
 VImage renderToKeptMemory(const VImage& image) {
     const std::size_t bytes = VIPS_IMAGE_SIZEOF_IMAGE(image.get_image());
     VipsImage* target = vips_image_new_from_memory(keptMemory(bytes), bytes, image.width(), image.height(),
@@ -303,10 +308,34 @@ VImage renderToKeptMemory(const VImage& image) {
         throw vips::VError();
     }
     const VImage rendered(target); // owns the target from here
-    if (vips_image_write(image.get_image(), target) != 0) {
+    const vips::VRegion from = image.region();
+    const vips::VRegion to = rendered.region();
+    VipsRect whole{0, 0, image.width(), image.height()};
+    if (vips_region_image(to.get_region(), &whole) != 0) {
         throw vips::VError();
     }
+    for (int top = 0; top < image.height(); top += kRenderRows) {
+        VipsRect rows{0, top, image.width(), std::min(kRenderRows, image.height() - top)};
+        if (vips_region_prepare_to(from.get_region(), to.get_region(), &rows, 0, top) != 0) {
+            throw vips::VError();
+        }
+    }
     return rendered;
+}
+
+// Whether every sample of row y of a picture rendered in memory is within kBlankRowTolerance of the row's first pixel:
+// the background between lines of text, whatever its colour.
+bool isBlankRow(const VImage& rendered, int y) {
+    VipsImage* image = rendered.get_image();
+    const auto* row = static_cast<const unsigned char*>(VIPS_IMAGE_ADDR(image, 0, y));
+    const int bands = image->Bands;
+    const std::size_t samples = static_cast<std::size_t>(image->Xsize) * bands;
+    for (std::size_t i = bands; i < samples; ++i) {
+        if (std::abs(int{row[i]} - int{row[i % bands]}) > kBlankRowTolerance) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string outputPath(const PhoneOutput& output, const std::string& baseName, int strip) {
@@ -333,7 +362,13 @@ void convert(const std::string& sourcePath, int width, int maxHeight, const Phon
     const std::string baseName = FileBaseName(sourcePath);
     VImage scaled = scaleTo(toEightBit(source), width, height);
     if (maxHeight >= height) {
-        encode(scaled, outputPath(output, baseName, 0), output);
+        // A JPEG output is rendered and encoded on this thread like a strip; the others stream through the
+        // library's encoders.
+        if (output.format == PhoneFormat::Jpeg) {
+            encodeStrip(renderToKeptMemory(scaled), 0, height, outputPath(output, baseName, 0), output);
+        } else {
+            encode(scaled, outputPath(output, baseName, 0), output);
+        }
         return;
     }
     if (maxHeight < 1) {
@@ -341,8 +376,12 @@ void convert(const std::string& sourcePath, int width, int maxHeight, const Phon
     }
     // Strips are cut from the one scaled picture, rendered once; a sequential pipeline cannot go back up.
     scaled = renderToKeptMemory(scaled);
-    for (int top = 0, strip = 1; top < height; top += maxHeight, ++strip) {
-        encodeStrip(scaled, top, std::min(maxHeight, height - top), outputPath(output, baseName, strip), output);
+    const auto blank = [&scaled](int y) { return isBlankRow(scaled, y); };
+    for (int top = 0, strip = 1; top < height; ++strip) {
+        const int end =
+            output.cutAtBlank ? PhoneStripEnd(top, maxHeight, height, blank) : std::min(top + maxHeight, height);
+        encodeStrip(scaled, top, end - top, outputPath(output, baseName, strip), output);
+        top = end;
     }
 }
 

@@ -19,6 +19,9 @@ struct PhoneOutput {
     std::string extension; // appended to every output name, e.g. ".jpg"
     PhoneFormat format = PhoneFormat::Jpeg;
     int quality = kPhoneDefaultQuality; // JPEG quality, 0 to 100
+    // Strips end at a blank row near the maximum height where there is one (PhoneStripEnd), so that no strip cuts
+    // through a line of text; off, every strip but the last is exactly the maximum height.
+    bool cutAtBlank = false;
 };
 
 // Why one picture could not be converted. Strips written before the failure stay.
@@ -42,6 +45,26 @@ inline constexpr std::int64_t kPhonePictureMemoryLimit = std::int64_t{1} << 30;
 // Height of a source H0 tall and W0 wide scaled to `width`: the ratio width / W0 and then H0 times it, each
 // rounded to extended precision, truncated toward zero. Kept in this one function for other platforms.
 std::int64_t PhoneScaledHeight(std::int64_t sourceWidth, std::int64_t sourceHeight, std::int64_t width);
+
+// Rows whose every sample is within this many levels of the row's first pixel are blank.
+inline constexpr int kBlankRowTolerance = 12;
+
+// Where the strip that starts at row `top` of a scaled picture `height` rows tall ends (one past its last row), with
+// strips at most `maxHeight` rows. Cut at the maximum height unless that leaves a line of text crossed: then at the
+// boundary nearest to the maximum height, within its last tenth, that has a blank row on one side; with no blank
+// row there, at the maximum height. isBlank(y) tells whether row y is blank.
+template <typename IsBlank> int PhoneStripEnd(int top, int maxHeight, int height, IsBlank isBlank) {
+    const int end = top + maxHeight;
+    if (end >= height) {
+        return height;
+    }
+    for (int cut = end; cut > end - maxHeight / 10; --cut) {
+        if (isBlank(cut) || isBlank(cut - 1)) {
+            return cut;
+        }
+    }
+    return end;
+}
 
 // The file name without its folder and without its extension (from the last "." of the name).
 std::string FileBaseName(std::string_view path);

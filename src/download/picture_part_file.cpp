@@ -17,9 +17,14 @@ PicturePartFile::~PicturePartFile() {
 
 bool PicturePartFile::open() {
     discard();
-    ::unlink(m_part.c_str());
     // O_EXCL refuses whatever is still under the name, so the bytes only ever go into a fresh file in the folder.
-    m_fd = ::open(m_part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // A leftover of an earlier run (rare) is removed and the file made again.
+    const auto create = [this] { return ::open(m_part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); };
+    m_fd = create();
+    if (m_fd < 0 && errno == EEXIST) {
+        ::unlink(m_part.c_str());
+        m_fd = create();
+    }
     m_failed = m_fd < 0;
     m_size = 0;
     m_head.clear();
@@ -44,7 +49,8 @@ bool PicturePartFile::write(std::string_view bytes) {
 }
 
 void PicturePartFile::restart() {
-    if (m_fd >= 0 && (::ftruncate(m_fd, 0) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0))
+    // Every reply starts with one; a file nothing was written to is already empty.
+    if (m_fd >= 0 && m_size > 0 && (::ftruncate(m_fd, 0) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0))
         m_failed = true;
     m_size = 0;
     m_head.clear();

@@ -11,7 +11,7 @@ inline constexpr const char* kUnusableSaveDirText =
     "保存目录的名称不是有效的 UTF-8 文字，无法使用，本次改用默认保存目录（原设置仍保留在 Config.ini 中）";
 inline constexpr const char* kLineBreakText = "以下设置含有换行符，无法保存，已保留原来的值：";
 
-// The eleven user settings as the window's controls show them. Keys and defaults are in the settings table
+// The user settings as the window's controls show them. Keys and defaults are in the settings table
 // (settings_table.h); SettingsFile::load() fills every field.
 struct Settings {
     bool autoDeletePhone = false; // "AutoDeletePhone"
@@ -21,6 +21,7 @@ struct Settings {
     std::string picWidth;
     std::string picHeight;
     bool noSku = false;
+    bool cutAtBlank = false; // "CutAtBlank": strips end at a blank row near the maximum height
     std::string snap;
     std::string imageSaveDir; // save folder, without a trailing separator
     std::string dirTag;       // conversion input folder

@@ -21,6 +21,7 @@ const std::vector<SettingRow>& settingsTable() {
         {"DirOut", JobFolder, &Settings::dirOut, ""},
         {"ImageSaveDir", SaveFolder, &Settings::imageSaveDir, ""},
         {"NoSku", Flag, &Settings::noSku, "0"},
+        {"CutAtBlank", Flag, &Settings::cutAtBlank, "0"},
         {"Snap", Text, &Settings::snap, std::to_string(kDefaultCaptureSize)},
     };
     return table;

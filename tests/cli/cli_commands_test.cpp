@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <sstream>
+#include <vips/vips8>
 
 using namespace vorla;
 using namespace vorla::test;
@@ -129,6 +130,38 @@ TEST(CliConvert, OptionsNotGivenTakeTheWindowsSettingsAndTheFileStaysUnchanged) 
     EXPECT_EQ(entryNames(temp.path() / "out"),
               (std::set<std::string>{"Phone_kept.jpg", "Phone_wide-1.jpg", "Phone_wide-2.jpg"}));
     EXPECT_EQ(readFile(temp.path() / "Config.ini"), settings);
+}
+
+// A line of text crosses the maximum height of 60 rows: --cut-at-blank (or the window's CutAtBlank setting) ends
+// the first strip at the blank row above it; --no-cut-at-blank, and the default, cut at 60.
+TEST(CliConvert, CutAtBlankEndsTheStripAboveTheLineOfText) {
+    TempFolder temp;
+    fs::create_directories(temp.path() / "in");
+    const vips::VImage xy = vips::VImage::xyz(50, 120);
+    const vips::VImage glyphs = xy[0].remainder_const({10}) < 5; // letters and the space between them
+    const vips::VImage text = ((xy[1] >= 57) & (xy[1] < 70) & glyphs).ifthenelse(0, 255).cast(VIPS_FORMAT_UCHAR);
+    text.write_to_file((temp.path() / "in" / "text.png").c_str());
+    writeFile(temp.path() / "Config.ini", "[Vorla]\nCutAtBlank=1\n");
+    const auto stripHeights = [&](const std::vector<std::string>& options) {
+        fs::remove_all(temp.path() / "out");
+        fs::create_directories(temp.path() / "out");
+        std::vector<std::string> arguments{"convert",      "in", "out",      "--width", "50",
+                                           "--max-height", "60", "--format", "png"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        CliProcess cli(arguments, TransportTemplate{}, temp.path());
+        EXPECT_EQ(cli.wait(), 0) << cli.err();
+        std::vector<int> heights;
+        for (int strip = 1; fs::exists(temp.path() / "out" / ("Phone_text-" + std::to_string(strip) + ".png"));
+             ++strip) {
+            const fs::path file = temp.path() / "out" / ("Phone_text-" + std::to_string(strip) + ".png");
+            heights.push_back(vips::VImage::new_from_file(file.c_str()).height());
+        }
+        return heights;
+    };
+    EXPECT_EQ(stripHeights({"--cut-at-blank"}), (std::vector<int>{57, 60, 3}));
+    EXPECT_EQ(stripHeights({"--config-dir", temp.path().string()}), (std::vector<int>{57, 60, 3}));
+    EXPECT_EQ(stripHeights({"--config-dir", temp.path().string(), "--no-cut-at-blank"}), (std::vector<int>{60, 60}));
+    EXPECT_EQ(stripHeights({"--config-dir", (temp.path() / "in").string()}), (std::vector<int>{60, 60}));
 }
 
 } // namespace

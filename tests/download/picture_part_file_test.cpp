@@ -49,3 +49,20 @@ TEST(PicturePartFile, FailsWithoutAFolderOrOverAFolder) {
     EXPECT_EQ(entryNames(temp.path()), std::set<std::string>{"3.jpg"});
     EXPECT_TRUE(entryNames(temp.path() / "3.jpg").empty());
 }
+
+// A reply that follows an interim one starts the file again, whether bytes were written before it or not.
+TEST(PicturePartFile, RestartForgetsWhatWasWrittenBefore) {
+    TempFolder temp;
+    for (const std::string& before : {std::string(), std::string("interim reply body")}) {
+        PicturePartFile part(temp.str(), "1.jpg");
+        ASSERT_TRUE(part.open());
+        part.restart();
+        ASSERT_TRUE(part.write(before));
+        part.restart();
+        ASSERT_TRUE(part.write("whole"));
+        EXPECT_EQ(part.size(), 5u);
+        EXPECT_EQ(part.head(), "whole");
+        ASSERT_TRUE(part.commit());
+        EXPECT_EQ(readFile(temp.path() / "1.jpg"), "whole") << before;
+    }
+}
