@@ -1,5 +1,6 @@
 #include "profile_text.h"
 #include "settings_file.h"
+#include "settings_table.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -231,7 +232,9 @@ TEST(SettingsFile, SaveKeepsEveryByteButOurValues) {
     ASSERT_GE(text.size(), kept.size() + tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
     const std::string added = text.substr(kept.size(), text.size() - kept.size() - tail.size());
-    EXPECT_TRUE(std::regex_match(added, std::regex("([A-Za-z]+=[^\r\n]*\r\n){9}"))) << added;
+    // Every key of the table but the two the file held is added.
+    const std::string addedKeys = std::to_string(vorla::settingsTable().size() - 2);
+    EXPECT_TRUE(std::regex_match(added, std::regex("([A-Za-z]+=[^\r\n]*\r\n){" + addedKeys + "}"))) << added;
     EXPECT_EQ(added.find("Snap="), std::string::npos);
     EXPECT_EQ(added.find("AutoOpen="), std::string::npos);
 
