@@ -6,10 +6,12 @@
 #include "get_command.h"
 #include "list_command.h"
 #include "phone_panel.h"
+#include "printable_text.h"
 #include "settings_file.h"
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -19,6 +21,7 @@ namespace vorla {
 namespace {
 
 constexpr int kUsageError = 2;
+constexpr int kMaxStripHeight = 100000;
 const std::vector<std::string> kFormats = {"jpg", "tif", "gif", "png"};
 
 // What the options of `list` and `get` read into before the settings file fills the rest.
@@ -37,6 +40,8 @@ struct BatchArguments {
     bool stopWhenBlocked = false;
     bool dedupe = false;
     bool retryFailed = false;
+    bool verify = false;
+    int connections = 4;
     std::string configFolder;
     CLI::Option* mainOption = nullptr;
     CLI::Option* backgroundOption = nullptr;
@@ -59,6 +64,9 @@ struct ConvertArguments {
     CLI::Option* skipOption = nullptr;
 };
 
+// Seconds of a pause: from 0 to a day.
+const CLI::Range kSeconds(0.0, 86400.0, "SECONDS");
+
 std::chrono::milliseconds toMilliseconds(double seconds) {
     return std::chrono::milliseconds(static_cast<long long>(seconds * 1000.0));
 }
@@ -69,6 +77,24 @@ std::string formatExtension(std::string format) {
     if (std::find(kFormats.begin(), kFormats.end(), format) == kFormats.end())
         throw CLI::ValidationError("--format", "must be one of jpg, tif, gif, png");
     return "." + format;
+}
+
+// A width in pixels as the conversion takes it: a whole number from 1 to the window's largest width.
+std::string checkedWidth(const std::string& text, const std::string& option) {
+    const std::optional<int> width = parsePanelInteger(text);
+    if (!width || *width < 1 || *width > kPhoneMaxWidth)
+        throw CLI::ValidationError(option, "the width is a whole number from 1 to " + std::to_string(kPhoneMaxWidth) +
+                                               ", not " + text);
+    return text;
+}
+
+// The height at which strips are cut: a whole number of pixels, at least 1.
+std::string checkedHeight(const std::string& text, const std::string& option) {
+    const std::optional<int> height = parsePanelInteger(text);
+    if (!height || *height < 1 || *height > kMaxStripHeight)
+        throw CLI::ValidationError(option, "the height is a whole number from 1 to " + std::to_string(kMaxStripHeight) +
+                                               ", not " + text);
+    return text;
 }
 
 // "WIDTH[,MAXHEIGHT[,QUALITY[,FORMAT]]]" over the window's conversion settings.
@@ -84,9 +110,9 @@ PhoneJobSettings phoneSettings(const std::string& phoneText, const Settings& win
         parts.push_back(part);
     if (parts.empty() || parts.size() > 4)
         throw CLI::ValidationError("--phone", "WIDTH[,MAXHEIGHT[,QUALITY[,FORMAT]]]");
-    settings.widthText = parts[0];
+    settings.widthText = checkedWidth(parts[0], "--phone");
     if (parts.size() > 1 && !parts[1].empty())
-        settings.heightText = parts[1];
+        settings.heightText = checkedHeight(parts[1], "--phone");
     if (parts.size() > 2 && !parts[2].empty()) {
         const std::optional<int> quality = parsePanelInteger(parts[2]);
         if (!quality || *quality < 0 || *quality > 100)
@@ -98,6 +124,17 @@ PhoneJobSettings phoneSettings(const std::string& phoneText, const Settings& win
     return settings;
 }
 
+// A folder-name pattern whose every "{...}" is one of the placeholders.
+std::string checkedNamePattern(const std::string& pattern) {
+    for (std::size_t open = pattern.find('{'); open != std::string::npos; open = pattern.find('{', open + 1)) {
+        const std::size_t close = pattern.find('}', open);
+        const std::string name = pattern.substr(open, close == std::string::npos ? close : close - open + 1);
+        if (name != "{site}" && name != "{id}" && name != "{title}")
+            throw CLI::ValidationError("--name", "unknown placeholder " + name + " (known: {site}, {id}, {title})");
+    }
+    return pattern;
+}
+
 void addBatchOptions(CLI::App& command, BatchArguments& args, bool forGet) {
     command.add_option("addresses", args.addresses, "Product page addresses");
     command.add_option("-i,--input", args.inputFile, "Read addresses from FILE, one a line ('-': standard input)")
@@ -107,11 +144,11 @@ void addBatchOptions(CLI::App& command, BatchArguments& args, bool forGet) {
     args.backgroundOption = command.add_flag("--background,!--no-background", args.background,
                                              "List the description's background pictures too (or not)");
     command.add_option("--delay", args.delay, "Seconds between two products of one site, with jitter (default 1)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(kSeconds);
     command
         .add_option("--blocked-delay", args.blockedDelay,
                     "Seconds before the next product of a site that refused one (default 60)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(kSeconds);
     command.add_flag("--stop-when-blocked", args.stopWhenBlocked, "End the run when a site refuses a product");
     command.add_flag("--json", args.json, "One JSON object per line for scripts");
     command
@@ -132,7 +169,13 @@ void addBatchOptions(CLI::App& command, BatchArguments& args, bool forGet) {
     command.add_flag("--dedupe", args.dedupe, "Remove later copies of identical pictures within a product");
     command.add_flag("--retry-failed", args.retryFailed, "Fetch again the pictures that failed in an earlier run");
     command.add_option("--retry-wait", args.retryWait, "Seconds before the first retry of a picture (default 1)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(kSeconds);
+    command
+        .add_option("--connections", args.connections,
+                    "Pictures of a product fetched at once, each over a connection of its own (default 4)")
+        ->check(CLI::Range(1, 16));
+    command.add_flag("--verify", args.verify,
+                     "On a rerun, compare each earlier file's SHA-256 with the manifest's, not only its size");
 }
 
 std::vector<std::string> allAddresses(const BatchArguments& args) {
@@ -156,6 +199,9 @@ std::vector<std::string> allAddresses(const BatchArguments& args) {
 Settings windowSettings(const std::string& configFolder) {
     if (configFolder.empty())
         return SettingsFile(CommandLineFileLocations()).load();
+    std::error_code error;
+    if (!std::filesystem::is_directory(configFolder, error))
+        throw CLI::ValidationError("--config-dir", "no folder " + configFolder);
     return SettingsFile(configFolder + "/").load();
 }
 
@@ -172,12 +218,14 @@ BatchOptions batchOptions(const CLI::App& command, const BatchArguments& args) {
     if (!args.outputFolder.empty())
         options.outputFolder = args.outputFolder;
     if (!args.namePattern.empty())
-        options.namePattern = args.namePattern;
+        options.namePattern = checkedNamePattern(args.namePattern);
     if (!args.phone.empty())
         options.phone = phoneSettings(args.phone, window);
     options.dedupe = args.dedupe;
     options.retryFailed = args.retryFailed;
     options.retryWait = toMilliseconds(args.retryWait);
+    options.connections = args.connections;
+    options.verify = args.verify;
     return options;
 }
 
@@ -203,8 +251,8 @@ PhoneJobSettings convertSettings(const ConvertArguments& args) {
     return PhoneJobSettings{
         .inputFolder = args.input,
         .outputFolder = args.output,
-        .widthText = args.widthOption->count() > 0 ? args.width : window.picWidth,
-        .heightText = args.heightOption->count() > 0 ? args.height : window.picHeight,
+        .widthText = args.widthOption->count() > 0 ? checkedWidth(args.width, "--width") : window.picWidth,
+        .heightText = args.heightOption->count() > 0 ? checkedHeight(args.height, "--max-height") : window.picHeight,
         .outputExtension = formatExtension(args.format),
         .quality = args.quality,
         .leaveOutMainAndColour = args.skipOption->count() > 0 ? args.skipSpecial : window.noSku,
@@ -221,9 +269,11 @@ int RunCommandLine(int argc, char** argv) {
     app.set_version_flag("--version", std::string("vorla-cli ") + VORLA_VERSION);
     app.set_help_all_flag("--help-all", "Print the help of every command and exit");
     app.require_subcommand(1);
-    app.footer("Exit codes: 0 all done, 1 some products failed or were blocked, 2 usage error.\n"
-               "Options that are not given take the window's Config.ini values where they apply; "
-               "no option changes that file.");
+    app.footer(
+        "Exit codes: 0 all done, 1 some products failed, 2 usage error, 3 some blocked by the site, 4 the output\n"
+        "cannot be written (full disk, no permission, another run on the same folder), 130 interrupted.\n"
+        "Options that are not given take the window's Config.ini values where they apply; "
+        "no option changes that file.");
 
     BatchArguments listArgs;
     CLI::App* list = app.add_subcommand("list", "Extract each product and print its rows: number, kind, address");
@@ -235,6 +285,11 @@ int RunCommandLine(int argc, char** argv) {
     CLI::App* convert = app.add_subcommand("convert", "Convert a folder tree of pictures into phone pictures");
     addConvertOptions(*convert, convertArgs);
 
+    const std::string first = argc > 1 ? argv[1] : "-";
+    if (!first.starts_with("-") && first != "list" && first != "get" && first != "convert") {
+        PrintError(std::string("未知的命令 ") + argv[1] + "（命令有 list、get、convert）");
+        return kUsageError;
+    }
     try {
         app.parse(argc, argv);
         if (convert->parsed())
@@ -253,10 +308,10 @@ int RunCommandLine(int argc, char** argv) {
         const int code = app.exit(error);
         return code == 0 ? 0 : kUsageError;
     } catch (const std::invalid_argument&) {
-        std::cerr << "vorla-cli: a number was expected\n";
+        PrintError("此处应为数字");
         return kUsageError;
     } catch (const std::out_of_range&) {
-        std::cerr << "vorla-cli: a number is out of range\n";
+        PrintError("数字超出范围");
         return kUsageError;
     }
 }

@@ -1,6 +1,7 @@
 #include "convert_command.h"
 
 #include "phone_job.h"
+#include "printable_text.h"
 
 #include <string>
 
@@ -14,7 +15,7 @@ public:
     explicit PrintingConversionPort(std::FILE* out) : m_out(out) {}
     void showStatus(const std::string& text) override {
         m_last = text;
-        std::fprintf(m_out, "%s\n", text.c_str());
+        std::fprintf(m_out, "%s\n", PrintableText(text).c_str());
         std::fflush(m_out);
     }
     void setConvertEnabled(bool) override {}
@@ -30,7 +31,7 @@ private:
 int RunConvertCommand(const PhoneJobSettings& settings, std::FILE* out) {
     const PhoneFolderCheck check = checkPhoneFolders(settings.inputFolder, settings.outputFolder);
     if (!check.failure.empty()) {
-        std::fprintf(stderr, "%s\n", check.failure.c_str());
+        PrintError(check.failure);
         return 1;
     }
     PhoneJobSettings checked = settings;

@@ -2,10 +2,13 @@
 
 #include "batch_addresses.h"
 #include "command_line_transport.h"
+#include "output_lock.h"
+#include "printable_text.h"
 #include "product_download.h"
 #include "site_scheduler.h"
 #include "stop_request.h"
 
+#include <cstring>
 #include <filesystem>
 
 namespace vorla {
@@ -36,6 +39,18 @@ void tally(RunSummary& summary, const ProductReport& report) {
 
 } // namespace
 
+int ExitCodeOf(const RunSummary& summary) {
+    if (summary.outputBroken)
+        return kExitOutput;
+    if (StopRequest::requested())
+        return kExitInterrupted;
+    if (summary.failed > 0)
+        return kExitFailed;
+    if (summary.blocked > 0)
+        return kExitBlocked;
+    return summary.stopped > 0 ? kExitFailed : kExitDone;
+}
+
 int RunGetCommand(const std::vector<std::string>& addresses, const BatchOptions& options, Progress& progress) {
     const auto start = std::chrono::steady_clock::now();
     const std::vector<BatchAddress> batch = CheckBatchAddresses(addresses);
@@ -43,6 +58,15 @@ int RunGetCommand(const std::vector<std::string>& addresses, const BatchOptions&
     CookieJar cookieJar;
     std::error_code error;
     std::filesystem::create_directories(options.outputFolder, error);
+    const OutputLock lock(options.outputFolder);
+    if (lock.state() == OutputLock::State::Busy) {
+        PrintError("另一个 vorla-cli 正在使用输出文件夹 " + options.outputFolder + "，请等它结束后再运行");
+        return kExitOutput;
+    }
+    if (lock.state() == OutputLock::State::Unwritable) {
+        PrintError("输出文件夹 " + options.outputFolder + " 无法写入：" + std::strerror(lock.error()));
+        return kExitOutput;
+    }
     std::map<std::string, std::string> knownFolders = FindProductFolders(options.outputFolder);
     ProductDownload product(options, transport, cookieJar, progress, knownFolders);
     SiteScheduler scheduler(SitesOf(batch), options.delay, options.blockedDelay);
@@ -57,6 +81,10 @@ int RunGetCommand(const std::vector<std::string>& addresses, const BatchOptions&
         scheduler.finished(*index, report.outcome == ProductReport::Outcome::Blocked);
         tally(summary, report);
         progress.productFinished(report);
+        if (product.outputBroken()) {
+            summary.outputBroken = true;
+            break;
+        }
         if (report.outcome == ProductReport::Outcome::Blocked && options.stopWhenBlocked)
             break;
     }
@@ -64,7 +92,7 @@ int RunGetCommand(const std::vector<std::string>& addresses, const BatchOptions&
     summary.stopped += static_cast<int>(batch.size()) - started;
     summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     progress.runFinished(summary);
-    return summary.failed + summary.blocked + summary.stopped > 0 ? 1 : 0;
+    return ExitCodeOf(summary);
 }
 
 } // namespace vorla

@@ -1,11 +1,13 @@
 #include "json_progress.h"
 
+#include "printable_text.h"
+
 namespace vorla {
 
 using json = nlohmann::json;
 
 void PrintJsonLine(std::FILE* out, const json& object) {
-    const std::string line = object.dump(-1, ' ', false, json::error_handler_t::replace);
+    const std::string line = PrintableJson(object.dump(-1, ' ', false, json::error_handler_t::replace));
     std::fputs(line.c_str(), out);
     std::fputc('\n', out);
     std::fflush(out);

@@ -17,9 +17,12 @@ struct ProductReport {
     std::string folder; // empty when none was made
     Outcome outcome = Outcome::Done;
     std::string reason;
-    int downloaded = 0; // pictures saved in this run
-    int failed = 0;     // pictures that failed in this run
-    int total = 0;      // pictures this run set out to fetch
+    int downloaded = 0;    // pictures saved in this run
+    int failed = 0;        // pictures that failed in this run
+    int total = 0;         // pictures this run set out to fetch
+    int changed = 0;       // downloaded earlier, but the file went or changed: fetched again
+    int phone = 0;         // phone pictures in the folder after the conversion
+    std::string phoneText; // the conversion's last word
     std::int64_t bytes = 0;
     double seconds = 0;
 };
@@ -34,9 +37,11 @@ struct RunSummary {
     int pictures = 0;
     std::int64_t bytes = 0;
     double seconds = 0;
+    bool outputBroken = false; // the run ended because the output could not be written
 };
 
-std::string OutcomeName(ProductReport::Outcome outcome);
+std::string OutcomeName(ProductReport::Outcome outcome); // "done", "failed", ... for scripts
+std::string OutcomeText(ProductReport::Outcome outcome); // "完成", "失败", ... for people
 
 // What a batch tells its user as it goes: a bar on a terminal, plain lines otherwise, one JSON object per event
 // for scripts. Everything goes to one output, in the order of the events.

@@ -1,5 +1,7 @@
 #include "terminal_progress.h"
 
+#include "printable_text.h"
+
 namespace vorla {
 
 namespace {
@@ -16,7 +18,7 @@ std::string bar(int done, int total) {
 
 void TerminalProgress::redraw(const std::string& line) {
     // Back to the start of the line and clear it, then the new text without a line end.
-    std::fputs(("\r\x1b[2K" + line).c_str(), m_out);
+    std::fputs(("\r\x1b[2K" + PrintableText(line)).c_str(), m_out);
     std::fflush(m_out);
 }
 

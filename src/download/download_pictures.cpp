@@ -24,19 +24,34 @@ std::string nameWithExtension(const std::string& name, const PictureRow& row, co
     return name.substr(0, stem) + request.extensionOf(row.address, head);
 }
 
+RowOutcome fetchRow(const PictureRow& row, const DownloadRequest& request, int width, PictureFetcher* fetcher,
+                    std::optional<PicturePartFile>& part);
+
+std::string contentProblem(const DownloadRequest& request, std::string_view head) {
+    return request.checkContent ? request.checkContent(head) : std::string();
+}
+
 // Fetches one picture straight into its part file, which becomes the picture only once the reply is complete
 // with a success status and at least one byte.
 void fetchInto(PicturePartFile& part, const std::string& name, const PictureRow& row, const DownloadRequest& request,
                PictureFetcher& fetcher, RowOutcome& outcome) {
     if (!part.open()) {
         outcome.failure = "the file could not be written";
+        outcome.writeError = part.error();
     } else if (auto got = fetcher.get(row.address, part); !got) {
-        outcome.failure = failureText(got.error());
+        outcome.failure = part.error() != 0 ? "the file could not be written" : failureText(got.error());
+        outcome.writeError = part.error();
+        outcome.fetchFailure = got.error();
+        outcome.httpStatus = got.error().kind == HttpFailure::Kind::Http ? got.error().status : 0;
     } else if (part.size() == 0) {
         outcome.failure = "empty reply";
+    } else if (std::string problem = contentProblem(request, part.head()); !problem.empty()) {
+        outcome.failure = std::move(problem);
+        outcome.refusedContent = true;
     } else if (const std::string fileName = nameWithExtension(name, row, request, part.head());
                !part.commit(fileName)) {
         outcome.failure = "the file could not be written";
+        outcome.writeError = part.error();
     } else {
         outcome.saved = true;
         outcome.fileName = fileName;
@@ -48,27 +63,8 @@ void fetchInto(PicturePartFile& part, const std::string& name, const PictureRow&
 // Fetches and saves one picture and tells the port what became of it.
 bool fetchAndSave(const PictureRow& row, const DownloadRequest& request, int width, PictureFetcher* fetcher,
                   DownloadPort& port) {
-    RowOutcome outcome;
     std::optional<PicturePartFile> part; // lives until the port has seen the picture's first bytes
-    try {
-        const auto name = DownloadFileName(row.caption, row.kind, row.address, width);
-        if (!name) {
-            outcome.failure = "no file name for this row";
-        } else if (!fetcher) {
-            outcome.failure = "no HTTP client";
-        } else {
-            part.emplace(request.folder, *name);
-            fetchInto(*part, *name, row, request, *fetcher, outcome);
-        }
-    } catch (const PortClosed&) {
-        throw;
-    } catch (const std::exception& error) {
-        outcome = RowOutcome{};
-        outcome.failure = error.what();
-    } catch (...) {
-        outcome = RowOutcome{};
-        outcome.failure = "unexpected failure";
-    }
+    const RowOutcome outcome = fetchRow(row, request, width, fetcher, part);
     port.recordRow(row.id, outcome);
     return outcome.saved;
 }
@@ -110,7 +106,39 @@ void finish(const DownloadRequest& request, DownloadPort& port, int failed) {
         port.openFolder(request.folder);
 }
 
+// One row into its part file, which the caller keeps until it has seen the outcome's first bytes.
+RowOutcome fetchRow(const PictureRow& row, const DownloadRequest& request, int width, PictureFetcher* fetcher,
+                    std::optional<PicturePartFile>& part) {
+    RowOutcome outcome;
+    try {
+        const auto name = DownloadFileName(row.caption, row.kind, row.address, width);
+        if (!name) {
+            outcome.failure = "no file name for this row";
+        } else if (!fetcher) {
+            outcome.failure = "no HTTP client";
+        } else {
+            part.emplace(request.folder, *name);
+            fetchInto(*part, *name, row, request, *fetcher, outcome);
+        }
+    } catch (const PortClosed&) {
+        throw;
+    } catch (const std::exception& error) {
+        outcome = RowOutcome{};
+        outcome.failure = error.what();
+    } catch (...) {
+        outcome = RowOutcome{};
+        outcome.failure = "unexpected failure";
+    }
+    return outcome;
+}
+
 } // namespace
+
+void FetchPictureRow(const PictureRow& row, const DownloadRequest& request, int width, PictureFetcher* fetcher,
+                     const std::function<void(const RowOutcome&)>& seen) {
+    std::optional<PicturePartFile> part;
+    seen(fetchRow(row, request, width, fetcher, part));
+}
 
 void DownloadPictures(const DownloadRequest& request, DownloadPort& port, const PictureFetcherFactory& makeFetcher) {
     try {

@@ -21,6 +21,7 @@ bool PicturePartFile::open() {
     // O_EXCL refuses whatever is still under the name, so the bytes only ever go into a fresh file in the folder.
     m_fd = ::open(m_part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     m_failed = m_fd < 0;
+    m_errno = m_failed ? errno : 0;
     m_size = 0;
     m_head.clear();
     return !m_failed;
@@ -34,6 +35,7 @@ bool PicturePartFile::write(std::string_view bytes) {
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
+            m_errno = written < 0 ? errno : ENOSPC;
             m_failed = true;
             break;
         }
@@ -61,6 +63,7 @@ bool PicturePartFile::commit(const std::string& name) {
     m_fd = -1;
     if (closed && std::rename(m_part.c_str(), m_target.c_str()) == 0)
         return true;
+    m_errno = errno;
     ::unlink(m_part.c_str());
     return false;
 }

@@ -53,10 +53,10 @@ struct RetryCase {
     int requests; // when the failure comes every time
 };
 
-TEST(RetryingFetcher, RetriesTimeOutsResetsAnd5xxUpToThreeTimesAndNothingElse) {
+TEST(RetryingFetcher, RetriesTimeOutsResets429And5xxUpToThreeTimesAndNothingElse) {
     const RetryCase cases[] = {
         {"503", http(503), 3},        {"500", http(500), 3}, {"599", http(599), 3}, {"404", http(404), 1},
-        {"403", http(403), 1},        {"429", http(429), 1}, {"302", http(302), 1}, {"time-out", transport(true), 3},
+        {"403", http(403), 1},        {"429", http(429), 3}, {"302", http(302), 1}, {"time-out", transport(true), 3},
         {"TLS", transport(false), 1},
     };
     for (const RetryCase& c : cases) {

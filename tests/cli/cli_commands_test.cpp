@@ -80,10 +80,20 @@ TEST(CliUsage, UsageErrorsGiveExitCodeTwoAndHelpAndVersionZero) {
         {{"--help"}, 0, "Exit codes"},
         {{"--help-all"}, 0, "--retry-failed"},
         {{}, 2, "A subcommand is required"},
-        {{"fetch"}, 2, "subcommand"},
+        {{"frobnicate"}, 2, "未知的命令 frobnicate"},
         {{"get"}, 2, "no product address"},
         {{"get", "--delay", "-1", "https://item.jd.com/1.html"}, 2, "--delay"},
         {{"get", "--phone", "480,960,101", "https://item.jd.com/1.html"}, 2, "quality"},
+        {{"get", "--phone", "abc", "https://item.jd.com/1.html"}, 2, "width"},
+        {{"get", "--phone", "0", "https://item.jd.com/1.html"}, 2, "width"},
+        {{"get", "--phone", "-5", "https://item.jd.com/1.html"}, 2, "width"},
+        {{"get", "--phone", "750,abc", "https://item.jd.com/1.html"}, 2, "height"},
+        {{"get", "--phone", "100000", "https://item.jd.com/1.html"}, 2, "width"},
+        {{"get", "--name", "{site}-{sku}", "https://item.jd.com/1.html"}, 2, "{sku}"},
+        {{"get", "--connections", "0", "https://item.jd.com/1.html"}, 2, "--connections"},
+        {{"get", "--config-dir", "nowhere", "https://item.jd.com/1.html"}, 2, "nowhere"},
+        {{"convert", "in", "out", "--width", "0"}, 2, "width"},
+        {{"convert", "in", "out", "--width", "100000"}, 2, "width"},
         {{"get", "-i", "missing.txt"}, 2, "missing.txt"},
         {{"convert", "in"}, 2, "output"},
         {{"convert", "in", "out", "--format", "bmp"}, 2, "jpg, tif, gif, png"},
@@ -92,6 +102,7 @@ TEST(CliUsage, UsageErrorsGiveExitCodeTwoAndHelpAndVersionZero) {
         CliProcess cli(c.arguments, TransportTemplate{}, temp.path());
         EXPECT_EQ(cli.wait(), c.code) << c.arguments.size() << " " << cli.err();
         EXPECT_NE((cli.out() + cli.err()).find(c.printed), std::string::npos) << cli.out() << cli.err();
+        EXPECT_EQ((cli.out() + cli.err()).find("e+308"), std::string::npos) << cli.err();
     }
 }
 

@@ -46,11 +46,12 @@ std::vector<std::string> rowStatuses(const json& manifest) {
     return statuses;
 }
 
+// The files of a product folder but its manifest and the manifest's temporary files.
 std::set<std::string> pictureFiles(const fs::path& folder) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (name != "manifest.json")
+        if (name != "manifest.json" && !name.starts_with(".manifest.json."))
             names.insert(name);
     }
     return names;
@@ -138,7 +139,7 @@ TEST_F(CliGet, WritesAFolderAndAManifestPerProduct) {
     expected[6] = "skipped"; // the video row
     EXPECT_EQ(rowStatuses(taobaoManifest), expected);
     EXPECT_EQ(taobaoManifest["rows"][6]["kind"], "video");
-    EXPECT_NE(cli.out().find("products: 2 done, 0 blocked, 0 failed"), std::string::npos) << cli.out();
+    EXPECT_NE(cli.out().find("商品：完成 2 个，被拦截 0 个，失败 0 个"), std::string::npos) << cli.out();
 }
 
 TEST_F(CliGet, IdenticalPicturesAreMarkedAndDedupeRemovesTheLaterCopies) {
@@ -172,7 +173,7 @@ TEST_F(CliGet, IdenticalPicturesAreMarkedAndDedupeRemovesTheLaterCopies) {
 TEST_F(CliGet, ARunKilledMidProductIsCompletedByTheNextRun) {
     const ServedSite jd = serveSite(web, "jd");
     auto held = std::make_unique<HeldPicture>(web, jd.rows[4].address, encodedPicture(50, 20, ".jpg"));
-    CliProcess killed(getArguments({jd.address}), web.transport(), temp.path());
+    CliProcess killed(getArguments({"--connections", "1", jd.address}), web.transport(), temp.path());
     ASSERT_TRUE(held->waitForRequest());
     killed.signal(SIGKILL);
     EXPECT_EQ(killed.wait(), 128 + SIGKILL);
@@ -199,7 +200,7 @@ TEST_F(CliGet, ARunKilledMidProductIsCompletedByTheNextRun) {
 
     CliProcess again(getArguments({jd.address}), web.transport(), temp.path());
     ASSERT_EQ(again.wait(), 0);
-    EXPECT_NE(again.out().find("skipped: already complete"), std::string::npos) << again.out();
+    EXPECT_NE(again.out().find("跳过：已完成"), std::string::npos) << again.out();
     EXPECT_EQ(requestsFor(web, jd.address), 1u);
     EXPECT_EQ(requestsFor(web, jd.rows[0].address), 1u);
 }
@@ -207,11 +208,11 @@ TEST_F(CliGet, ARunKilledMidProductIsCompletedByTheNextRun) {
 TEST_F(CliGet, CtrlCEndsThePictureInHandAndLeavesATruthfulManifest) {
     const ServedSite jd = serveSite(web, "jd");
     HeldPicture held(web, jd.rows[4].address, encodedPicture(50, 20, ".jpg"));
-    CliProcess cli(getArguments({jd.address}), web.transport(), temp.path());
+    CliProcess cli(getArguments({"--connections", "1", jd.address}), web.transport(), temp.path());
     ASSERT_TRUE(held.waitForRequest());
     cli.signal(SIGINT);
     held.release();
-    EXPECT_EQ(cli.wait(), 1);
+    EXPECT_EQ(cli.wait(), 130);
 
     const fs::path folder = out() / "jd-100012345678";
     const json manifest = manifestOf(folder);
@@ -291,16 +292,17 @@ TEST_F(CliGet, AListFileWithBadEntriesCompletesTheGoodOnes) {
     const json blocked = manifestOf(out() / "tmall-601200300411");
     EXPECT_EQ(blocked["status"], "blocked");
     EXPECT_EQ(blocked["reason"], kRefusalStatus);
-    EXPECT_NE(cli.out().find("products: 2 done, 1 blocked, 3 failed"), std::string::npos) << cli.out();
+    EXPECT_NE(cli.out().find("商品：完成 2 个，被拦截 1 个，失败 3 个"), std::string::npos) << cli.out();
 }
 
 TEST_F(CliGet, StopWhenBlockedEndsTheRunAtTheFirstRefusal) {
     const ServedSite jd = serveSite(web, "jd");
     web.serve(kCheckedAddress, kCheckPage);
     CliProcess cli(getArguments({"--stop-when-blocked", kCheckedAddress, jd.address}), web.transport(), temp.path());
-    EXPECT_EQ(cli.wait(), 1);
+    EXPECT_EQ(cli.wait(), 3);
     EXPECT_EQ(requestsFor(web, jd.address), 0u);
-    EXPECT_NE(cli.out().find("0 done, 1 blocked, 0 failed, 0 skipped, 1 stopped"), std::string::npos) << cli.out();
+    EXPECT_NE(cli.out().find("完成 0 个，被拦截 1 个，失败 0 个，跳过 0 个，停止 1 个"), std::string::npos)
+        << cli.out();
 }
 
 TEST_F(CliGet, TheNamePatternTakesThePagesTitle) {
@@ -337,8 +339,13 @@ TEST_F(CliGet, JsonEventsForScripts) {
     EXPECT_EQ(events.front()["event"], "product");
     EXPECT_EQ(events[1]["event"], "listed");
     EXPECT_EQ(events[1]["to_fetch"], jd.rows.size());
-    EXPECT_EQ(events[2]["event"], "picture");
-    EXPECT_EQ(events[2]["file"], "1-主图.jpg");
+    std::set<std::string> files; // the pictures end in any order, several being fetched at once
+    for (std::size_t i = 2; i < 2 + jd.rows.size(); ++i) {
+        EXPECT_EQ(events[i]["event"], "picture");
+        files.insert(events[i]["file"].get<std::string>());
+    }
+    EXPECT_TRUE(files.contains("1-主图.jpg"));
+    EXPECT_EQ(files.size(), jd.rows.size());
     EXPECT_EQ(events[events.size() - 2]["outcome"], "done");
     EXPECT_EQ(events.back()["event"], "summary");
     EXPECT_EQ(events.back()["pictures"], jd.rows.size());
