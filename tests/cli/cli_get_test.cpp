@@ -1,5 +1,6 @@
 // vorla-cli get, run as a process against the local shops' web: folders, manifests, names by content, resume,
 // Ctrl+C, retries and a list file with bad entries.
+#include "cli_get_support.h"
 #include "cli_process.h"
 #include "fault_server.h"
 #include "refusal_markers.h"
@@ -10,9 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <condition_variable>
 #include <csignal>
-#include <mutex>
 
 using namespace vorla;
 using namespace vorla::test;
@@ -25,75 +24,6 @@ namespace {
 // of the product.
 const std::string kCheckedAddress = "https://detail.tmall.hk/hk/item.htm?id=601200300411";
 const std::string kCheckPage = "<html><head><title>验证</title></head><body><!--rgv587_flag:sm--></body></html>";
-
-const std::vector<std::string> kQuick = {"--delay", "0", "--retry-wait", "0.01"};
-
-std::vector<std::string> getArguments(std::vector<std::string> extra, const std::string& output = "out") {
-    std::vector<std::string> arguments = {"get", "-o", output};
-    arguments.insert(arguments.end(), kQuick.begin(), kQuick.end());
-    arguments.insert(arguments.end(), extra.begin(), extra.end());
-    return arguments;
-}
-
-json manifestOf(const fs::path& folder) {
-    return json::parse(readFile(folder / "manifest.json"));
-}
-
-std::vector<std::string> rowStatuses(const json& manifest) {
-    std::vector<std::string> statuses;
-    for (const json& row : manifest["rows"])
-        statuses.push_back(row["status"].get<std::string>());
-    return statuses;
-}
-
-// The files of a product folder but its manifest and the manifest's temporary files.
-std::set<std::string> pictureFiles(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name != "manifest.json" && !name.starts_with(".manifest.json."))
-            names.insert(name);
-    }
-    return names;
-}
-
-std::size_t requestsFor(LocalWeb& web, const std::string& address) {
-    return web.serverFor(address).requestsFor(pathOf(address)).size();
-}
-
-// A picture route that holds its reply until released, and tells when its request has come. The route keeps the
-// state alive, so a reply still held when the test ends finds it.
-class HeldPicture {
-public:
-    HeldPicture(LocalWeb& web, const std::string& address, std::string bytes) : m_state(std::make_shared<State>()) {
-        web.serverFor(address).handle(pathOf(address), [state = m_state, bytes](const RecordedRequest&) {
-            std::unique_lock lock(state->mutex);
-            state->arrived = true;
-            state->changed.notify_all();
-            state->changed.wait(lock, [&] { return state->released; });
-            return TestServer::Reply{200, bytes, "image/jpeg", {}};
-        });
-    }
-    ~HeldPicture() { release(); }
-    bool waitForRequest() {
-        std::unique_lock lock(m_state->mutex);
-        return m_state->changed.wait_for(lock, std::chrono::seconds(60), [this] { return m_state->arrived; });
-    }
-    void release() {
-        std::lock_guard lock(m_state->mutex);
-        m_state->released = true;
-        m_state->changed.notify_all();
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool arrived = false;
-        bool released = false;
-    };
-    std::shared_ptr<State> m_state;
-};
 
 class CliGet : public ::testing::Test {
 protected:
