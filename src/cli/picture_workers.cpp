@@ -25,7 +25,7 @@ RequestProfile pictureProfile() {
 }
 
 bool isOutputError(int error) {
-    return error == ENOSPC || error == EDQUOT || error == EACCES || error == EPERM || error == EROFS;
+    return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EACCES || error == EPERM || error == EROFS;
 }
 
 } // namespace
@@ -50,8 +50,9 @@ PictureFailure DescribeFailure(const RowOutcome& outcome) {
     if (outcome.writeError != 0) {
         const int error = outcome.writeError;
         const bool full = error == ENOSPC || error == EDQUOT;
-        return {full ? "disk-full" : (isOutputError(error) ? "unwritable" : "write-failed"),
-                std::string("文件无法写入：") + std::strerror(error), isOutputError(error)};
+        const char* code = full ? "disk-full" : error == EFBIG ? "file-too-large" : "unwritable";
+        return {isOutputError(error) ? code : "write-failed", std::string("文件无法写入：") + std::strerror(error),
+                isOutputError(error)};
     }
     if (outcome.httpStatus != 0)
         return {"http-" + std::to_string(outcome.httpStatus), "HTTP " + std::to_string(outcome.httpStatus), false};

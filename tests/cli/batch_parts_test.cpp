@@ -15,9 +15,9 @@ namespace {
 
 TEST(AddressList, SkipsBlankLinesAndCommentsAndTrimsEachLine) {
     std::istringstream in("\xEF\xBB\xBFhttps://a.example/1\r\n\n   \n# a comment\n\t https://b.example/2  \n#\n"
-                          "https://c.example/3");
-    EXPECT_EQ(ReadAddressList(in),
-              (std::vector<std::string>{"https://a.example/1", "https://b.example/2", "https://c.example/3"}));
+                          "https://c.example/3\t# the red one\nhttps://d.example/4#top  # a note\n");
+    EXPECT_EQ(ReadAddressList(in), (std::vector<std::string>{"https://a.example/1", "https://b.example/2",
+                                                             "https://c.example/3", "https://d.example/4#top"}));
 }
 
 // Answers with the scripted failures in turn, each after part of a body, then success.
