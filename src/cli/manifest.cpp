@@ -248,13 +248,17 @@ bool SaveManifest(const std::string& folder, const Manifest& manifest) {
     const int fd = ::mkostemps(temporary.data(), 5, O_CLOEXEC);
     if (fd < 0)
         return false;
-    const std::string text = toJson(manifest).dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    const std::string text = ManifestText(manifest);
     const bool written = WriteWhole(fd, text);
     if (::close(fd) != 0 || !written || !replaceFile(temporary, target)) {
         ::unlink(temporary.c_str());
         return false;
     }
     return true;
+}
+
+std::string ManifestText(const Manifest& manifest) {
+    return toJson(manifest).dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 ManifestFile ParseManifest(std::string_view text) {

@@ -83,6 +83,8 @@ struct ManifestFile {
     Manifest manifest;   // when Read
     std::string problem; // when Damaged
 };
+// The manifest as written to its file; ParseManifest reads it back.
+std::string ManifestText(const Manifest& manifest);
 ManifestFile ParseManifest(std::string_view text);
 ManifestFile ReadManifest(const std::string& folder);
 // Reads folder/manifest.json; nothing when it is missing or damaged.

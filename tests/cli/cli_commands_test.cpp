@@ -81,7 +81,7 @@ TEST(CliUsage, UsageErrorsGiveExitCodeTwoAndHelpAndVersionZero) {
         {{"--help-all"}, 0, "--retry-failed"},
         {{}, 2, "A subcommand is required"},
         {{"frobnicate"}, 2, "未知的命令 frobnicate"},
-        {{"get"}, 2, "no product address"},
+        {{"get"}, 2, "没有给出商品地址"},
         {{"get", "--delay", "-1", "https://item.jd.com/1.html"}, 2, "--delay"},
         {{"get", "--phone", "480,960,101", "https://item.jd.com/1.html"}, 2, "quality"},
         {{"get", "--phone", "abc", "https://item.jd.com/1.html"}, 2, "width"},
@@ -140,6 +140,23 @@ TEST(CliConvert, OptionsNotGivenTakeTheWindowsSettingsAndTheFileStaysUnchanged) 
     EXPECT_EQ(entryNames(temp.path() / "out"),
               (std::set<std::string>{"Phone_kept.jpg", "Phone_wide-1.jpg", "Phone_wide-2.jpg"}));
     EXPECT_EQ(readFile(temp.path() / "Config.ini"), settings);
+}
+
+// Pictures of one name in two folders keep their own outputs: the output mirrors the input tree, and the output
+// folder is made when missing.
+TEST(CliConvert, TheOutputMirrorsTheInputTreeAndIsCreated) {
+    TempFolder temp;
+    fs::create_directories(temp.path() / "in" / "x");
+    fs::create_directories(temp.path() / "in" / "y");
+    writeFile(temp.path() / "in" / "x" / "p.jpg", encodedPicture(40, 20, ".jpg"));
+    writeFile(temp.path() / "in" / "y" / "p.jpg", encodedPicture(60, 20, ".jpg"));
+    writeFile(temp.path() / "in" / "top.jpg", encodedPicture(30, 20, ".jpg"));
+    CliProcess cli({"convert", "in", "new/out", "--width", "20"}, TransportTemplate{}, temp.path());
+    ASSERT_EQ(cli.wait(), 0) << cli.out() << cli.err();
+    EXPECT_EQ(entryNames(temp.path() / "new" / "out"), (std::set<std::string>{"Phone_top.jpg", "x", "y"}));
+    EXPECT_EQ(entryNames(temp.path() / "new" / "out" / "x"), (std::set<std::string>{"Phone_p.jpg"}));
+    EXPECT_EQ(entryNames(temp.path() / "new" / "out" / "y"), (std::set<std::string>{"Phone_p.jpg"}));
+    EXPECT_NE(cli.out().find("已转换 3 张"), std::string::npos) << cli.out();
 }
 
 } // namespace
