@@ -49,15 +49,6 @@ void ManifestRecorder::record(const FetchedRow& fetched) {
     m_progress.pictureDone(*entry, m_downloaded + m_failed, m_toFetch, m_bytes, seconds);
 }
 
-void ManifestRecorder::skip(int number, const std::string& reason) {
-    std::lock_guard lock(m_mutex);
-    if (ManifestRow* entry = row(number)) {
-        entry->status = ManifestRow::Status::Skipped;
-        entry->reason = reason;
-        save();
-    }
-}
-
 void ManifestRecorder::markDuplicates(bool remove) {
     std::lock_guard lock(m_mutex);
     std::map<std::string, const ManifestRow*> first; // by digest

@@ -32,8 +32,6 @@ public:
     ManifestRecorder(std::string folder, Manifest& manifest, int toFetch, Progress& progress);
 
     void record(const FetchedRow& fetched);
-    // Marks a row skipped with the reason, and writes the manifest.
-    void skip(int number, const std::string& reason);
     // In list order, a downloaded row with the same bytes as an earlier one is marked as its duplicate, and with
     // `remove` its file goes and the row is skipped.
     void markDuplicates(bool remove);

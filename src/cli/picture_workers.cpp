@@ -6,6 +6,7 @@
 #include "picture_size.h"
 #include "sha256_digest.h"
 #include "stop_request.h"
+#include "video_download.h"
 
 #include <cerrno>
 #include <cstring>
@@ -135,7 +136,7 @@ void PictureWorkers::work(Worker& worker, const std::string& folder, const std::
         const PictureRow& row = rows[index];
         FetchedRow fetched;
         fetched.number = static_cast<int>(row.id);
-        FetchPictureRow(row, request, width, worker.fetcher.get(), [&](const RowOutcome& outcome) {
+        auto seen = [&](const RowOutcome& outcome) {
             fetched.tries = worker.fetcher->lastTries();
             if (!outcome.saved) {
                 const PictureFailure failure = DescribeFailure(outcome);
@@ -157,7 +158,15 @@ void PictureWorkers::work(Worker& worker, const std::string& folder, const std::
             } catch (const std::exception&) {
                 fetched.sha256.clear(); // the file went away at once: it has no digest and no duplicates
             }
-        });
+        };
+        if (row.kind == PictureKind::ProductVideo) {
+            auto extension = [&worker](std::string_view head) {
+                return ExtensionForContent(worker.typeOf(head), ".mp4");
+            };
+            FetchVideoRow(row, folder, width, *worker.fetcher, extension, request.checkContent, seen);
+        } else {
+            FetchPictureRow(row, request, width, worker.fetcher.get(), seen);
+        }
         worker.lastHead = {}; // the next picture's head may sit at the same place
         recorder.record(fetched);
     }

@@ -7,6 +7,8 @@
 #include "product_name.h"
 #include "sha256_digest.h"
 #include "stop_request.h"
+#include "text_util.h"
+#include "video_download.h"
 
 #include <algorithm>
 #include <exception>
@@ -47,6 +49,12 @@ void removeLeftovers(const std::string& folder) {
             (isPicturePartName(name) || IsManifestPartName(name)))
             fs::remove(entry.path(), error);
     }
+}
+
+// A video address that names the video itself: an MP4 file or an HLS playlist.
+bool isVideoFile(const std::string& address) {
+    const std::string path = text::lowerAscii(address.substr(0, address.find_first_of("?#")));
+    return path.ends_with(".mp4") || path.ends_with(".m4v") || IsHlsAddress(address);
 }
 
 PictureRow requestRow(const ManifestRow& row) {
@@ -237,23 +245,25 @@ std::string ProductDownload::chooseFolder(const std::string& key, const Manifest
 
 void ProductDownload::fetchRows(const std::string& folder, Manifest& manifest, bool wasListed, ProductReport& report) {
     std::vector<PictureRow> toFetch;
-    std::vector<int> videos;
-    for (const ManifestRow& row : manifest.rows) {
+    for (ManifestRow& row : manifest.rows) {
         const bool again = m_options.retryFailed && row.status == ManifestRow::Status::Failed;
-        if (row.status != ManifestRow::Status::Pending && !again)
+        // Earlier runs listed videos without fetching them.
+        const bool listedVideo = row.kind == PictureKind::ProductVideo && row.status == ManifestRow::Status::Skipped &&
+                                 row.fileName.empty() && row.duplicateOf == 0 && isVideoFile(row.address);
+        if (row.status != ManifestRow::Status::Pending && !again && !listedVideo)
             continue;
-        if (row.kind == PictureKind::ProductVideo)
-            videos.push_back(row.number);
-        else
+        if (row.kind != PictureKind::ProductVideo || isVideoFile(row.address)) {
             toFetch.push_back(requestRow(row));
+        } else {
+            row.status = ManifestRow::Status::Skipped;
+            row.reason = "视频地址不是文件（MP4）或 HLS 播放列表，只列出";
+        }
     }
     manifest.status = Manifest::Status::Incomplete;
     report.total = static_cast<int>(toFetch.size());
     m_progress.productListed(static_cast<int>(manifest.rows.size()), report.total);
 
     ManifestRecorder recorder(folder, manifest, report.total, m_progress);
-    for (int number : videos)
-        recorder.skip(number, "视频只列出，不下载");
     m_workers.fetch(folder, toFetch, DecimalDigits(manifest.rows.size()), recorder);
     m_outputBroken = m_outputBroken || m_workers.outputBroken();
     recorder.markDuplicates(m_options.dedupe);

@@ -4,6 +4,7 @@
 #include "site_scheduler.h"
 #include "stop_request.h"
 #include "string_sink.h"
+#include "video_download.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,31 @@ TEST(SiteScheduler, ARefusedProductMakesItsSiteWaitTheLongerPause) {
     EXPECT_EQ(scheduler.next([&](SiteCode, double seconds) { announced = seconds; }), 1u);
     EXPECT_GE(steady_clock::now() - before, milliseconds(250));
     EXPECT_GT(announced, 0.2);
+}
+
+TEST(HlsPlaylist, SegmentsResolveAgainstThePlaylistAndAnInitSectionComesFirst) {
+    const std::string base = "https://v.example/a/b/index.m3u8?sig=1";
+    const HlsPlaylist media =
+        ReadHlsPlaylist("#EXTM3U\r\n#EXT-X-MAP:URI=\"init.mp4\"\r\n#EXTINF:4,\r\nseg1.m4s\r\n#EXTINF:4,\r\n"
+                        "/c/seg2.m4s\r\n#EXTINF:4,\r\n//cdn.example/seg3.m4s\r\nhttp://o.example/seg4.m4s\r\n",
+                        base);
+    EXPECT_FALSE(media.variant);
+    EXPECT_FALSE(media.encrypted);
+    EXPECT_EQ(media.segments,
+              (std::vector<std::string>{"https://v.example/a/b/init.mp4", "https://v.example/a/b/seg1.m4s",
+                                        "https://v.example/c/seg2.m4s", "https://cdn.example/seg3.m4s",
+                                        "http://o.example/seg4.m4s"}));
+    const HlsPlaylist master = ReadHlsPlaylist("#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=900,RESOLUTION=1x1\nhi.m3u8\n"
+                                               "#EXT-X-STREAM-INF:BANDWIDTH=100\nlo.m3u8\n",
+                                               base);
+    EXPECT_TRUE(master.variant);
+    EXPECT_EQ(master.segments, (std::vector<std::string>{"https://v.example/a/b/hi.m3u8"}));
+    EXPECT_TRUE(ReadHlsPlaylist("#EXTM3U\n#EXT-X-KEY:METHOD=AES-128,URI=\"k\"\nseg.ts\n", base).encrypted);
+    EXPECT_FALSE(ReadHlsPlaylist("#EXTM3U\n#EXT-X-KEY:METHOD=NONE\nseg.ts\n", base).encrypted);
+    EXPECT_TRUE(IsHlsAddress("https://v.example/x.M3U8?a=b"));
+    EXPECT_FALSE(IsHlsAddress("https://v.example/x.mp4?m3u8"));
+    EXPECT_EQ(VideoFileName("7", 2, ".mp4"), "07-视频.mp4");
+    EXPECT_EQ(VideoFileName("x", 2, ".mp4"), std::nullopt);
 }
 
 } // namespace

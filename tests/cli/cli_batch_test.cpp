@@ -211,4 +211,41 @@ TEST_F(CliBatch, APicturesRowsAreFetchedSeveralAtOnceAndRecordedInListOrder) {
     }
 }
 
+// A video given as a file is saved as it is; one given as an HLS playlist is the master playlist's best variant,
+// its segments (relative and absolute addresses) fetched in order and joined as they are, named by their bytes
+// (MPEG-TS here). Both are recorded like pictures.
+TEST_F(CliBatch, AVideoFileIsSavedAndAnHlsVideoIsItsSegmentsJoined) {
+    const ServedSite tmall = serveSite(web, "tmall");
+    const fs::path product = temp.path() / "out" / "tmall-600100200300";
+    CliProcess file(getArguments({tmall.address}), web.transport(), temp.path());
+    ASSERT_EQ(file.wait(), 0) << file.out() << file.err();
+    EXPECT_EQ(manifestOf(product)["rows"][6]["file"], "07-视频.mp4");
+    EXPECT_EQ(readFile(product / "07-视频.mp4"), kSmallVideo);
+
+    const std::string& video = tmall.rows[6].address;
+    const std::string folder = pathOf(video).substr(0, pathOf(video).rfind('/'));
+    const std::string packet = std::string("G\x40\x00\x10", 4) + std::string(184, '\xff'); // MPEG-TS
+    TestServer& server = web.serverFor(video);
+    server.serveBytes(folder + "/master.m3u8", "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=200000\nlow/index.m3u8\n"
+                                               "#EXT-X-STREAM-INF:BANDWIDTH=900000\nhigh/index.m3u8\n");
+    server.serveBytes(folder + "/high/index.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:4\n#EXTINF:4,\nseg1.ts\n"
+                                                   "#EXTINF:4,\n/abs/seg2.ts\n#EXT-X-ENDLIST\n");
+    server.serveBytes(folder + "/high/seg1.ts", packet + packet + packet, "video/mp2t");
+    server.serveBytes("/abs/seg2.ts", packet + packet, "video/mp2t");
+    std::string page = readFile(fs::path(VORLA_FIXTURES_DIR) / "sites" / "tmall" / "page.html");
+    const std::string listed = video.substr(video.find("//"));
+    ASSERT_NE(page.find(listed), std::string::npos);
+    page.replace(page.find(listed), listed.size(), listed.substr(0, listed.rfind('/')) + "/master.m3u8");
+    web.serve(tmall.address, page);
+
+    CliProcess hls(getArguments({"--name", "hls", tmall.address}, "other"), web.transport(), temp.path());
+    ASSERT_EQ(hls.wait(), 0) << hls.out() << hls.err();
+    const json row = manifestOf(temp.path() / "other" / "hls")["rows"][6];
+    EXPECT_EQ(row["status"], "downloaded");
+    EXPECT_EQ(row["file"], "07-视频.ts");
+    EXPECT_EQ(row["content_type"], "video/MP2T");
+    EXPECT_EQ(readFile(temp.path() / "other" / "hls" / "07-视频.ts"), packet + packet + packet + packet + packet);
+    EXPECT_EQ(server.requestsFor(folder + "/low/index.m3u8").size(), 0u);
+}
+
 } // namespace

@@ -66,7 +66,7 @@ TEST_F(CliGet, WritesAFolderAndAManifestPerProduct) {
 
     const json taobaoManifest = manifestOf(out() / "taobao-601200300400");
     std::vector<std::string> expected(taobao.rows.size(), "downloaded");
-    expected[6] = "skipped"; // the video row
+    expected[6] = "skipped"; // the video row: its address is the video's information, not a file
     EXPECT_EQ(rowStatuses(taobaoManifest), expected);
     EXPECT_EQ(taobaoManifest["rows"][6]["kind"], "video");
     EXPECT_NE(cli.out().find("商品：完成 2 个，被拦截 0 个，失败 0 个"), std::string::npos) << cli.out();
