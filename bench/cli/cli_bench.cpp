@@ -155,8 +155,8 @@ double runCurl(const TestServer& server, int products, int pictures) {
         }
     }
     out.close();
-    const ChildRun run = runChild({"/usr/bin/curl", "--silent", "--show-error", "--fail", "--parallel",
-                                   "--parallel-max", "6", "--config", config.string(), "--connect-to",
+    const ChildRun run = runChild({"/usr/bin/curl", "--silent", "--no-progress-meter", "--show-error", "--fail",
+                                   "--parallel", "--parallel-max", "6", "--config", config.string(), "--connect-to",
                                    std::string(kPictureHost) + ":443:127.0.0.1:" + std::to_string(server.port()),
                                    "--cacert", testCaFile()},
                                   {"PATH=/usr/bin:/bin"});
