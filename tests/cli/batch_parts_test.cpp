@@ -1,9 +1,11 @@
 // The batch's parts that need no server: list files, the retry rule, the polite order of products.
 #include "address_list.h"
+#include "command_line_locations.h"
 #include "retrying_fetcher.h"
 #include "site_scheduler.h"
 #include "stop_request.h"
 #include "string_sink.h"
+#include "temp_folder.h"
 #include "video_download.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@
 #include <sstream>
 
 using namespace vorla;
+using namespace vorla::test;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -151,6 +155,18 @@ TEST(HlsPlaylist, SegmentsResolveAgainstThePlaylistAndAnInitSectionComesFirst) {
     EXPECT_FALSE(IsHlsAddress("https://v.example/x.mp4?m3u8"));
     EXPECT_EQ(VideoFileName("7", 2, ".mp4"), "07-视频.mp4");
     EXPECT_EQ(VideoFileName("x", 2, ".mp4"), std::nullopt);
+}
+
+// In a build folder the command line reads the window's Config.ini from the window's folder.
+TEST(CommandLineLocations, TheBuildFoldersCommandLineUsesTheWindowsFolder) {
+    TempFolder temp;
+    const fs::path src = temp.path() / "build" / "src";
+    fs::create_directories(src / "cli");
+    EXPECT_EQ(WindowProgramFolder((src / "cli").string() + "/"), (src / "cli").string() + "/");
+    fs::create_directories(src / "app");
+    writeFile(src / "app" / "vorla", "the window");
+    EXPECT_EQ(WindowProgramFolder((src / "cli").string() + "/"), (src / "app").string() + "/");
+    EXPECT_EQ(WindowProgramFolder("/usr/bin/"), "/usr/bin/");
 }
 
 } // namespace
