@@ -38,6 +38,7 @@ struct BatchArguments {
     bool dedupe = false;
     bool retryFailed = false;
     bool verify = false;
+    bool dryRun = false;
     int connections = 4;
     std::string configFolder;
     CLI::Option* mainOption = nullptr;
@@ -171,6 +172,8 @@ void addBatchOptions(CLI::App& command, BatchArguments& args, bool forGet) {
         .add_option("--connections", args.connections,
                     "Pictures of a product fetched at once, each over a connection of its own (default 4)")
         ->check(CLI::Range(1, 16));
+    command.add_flag("--dry-run", args.dryRun,
+                     "List each product and tell which rows would be fetched and which skipped; write nothing");
     command.add_flag("--verify", args.verify,
                      "On a rerun, compare each earlier file's SHA-256 with the manifest's, not only its size");
 }
@@ -206,6 +209,7 @@ BatchOptions batchOptions(const CLI::App& command, const BatchArguments& args) {
     options.retryWait = toMilliseconds(args.retryWait);
     options.connections = args.connections;
     options.verify = args.verify;
+    options.dryRun = args.dryRun;
     return options;
 }
 

@@ -57,14 +57,17 @@ int RunGetCommand(const std::vector<std::string>& addresses, const BatchOptions&
     const TransportTemplate transport = CommandLineTransport();
     CookieJar cookieJar;
     std::error_code error;
-    std::filesystem::create_directories(options.outputFolder, error);
-    const OutputLock lock(options.outputFolder);
-    if (lock.state() == OutputLock::State::Busy) {
+    std::optional<OutputLock> lock; // a dry run writes nothing
+    if (!options.dryRun) {
+        std::filesystem::create_directories(options.outputFolder, error);
+        lock.emplace(options.outputFolder);
+    }
+    if (lock && lock->state() == OutputLock::State::Busy) {
         PrintError("另一个 vorla-cli 正在使用输出文件夹 " + options.outputFolder + "，请等它结束后再运行");
         return kExitOutput;
     }
-    if (lock.state() == OutputLock::State::Unwritable) {
-        PrintError("输出文件夹 " + options.outputFolder + " 无法写入：" + std::strerror(lock.error()));
+    if (lock && lock->state() == OutputLock::State::Unwritable) {
+        PrintError("输出文件夹 " + options.outputFolder + " 无法写入：" + std::strerror(lock->error()));
         return kExitOutput;
     }
     std::map<std::string, std::string> knownFolders = FindProductFolders(options.outputFolder);

@@ -39,6 +39,16 @@ void JsonProgress::pictureDone(const ManifestRow& row, int done, int toFetch, st
     PrintJsonLine(m_out, event);
 }
 
+void JsonProgress::planned(const ManifestRow& row, bool fetch) {
+    PrintJsonLine(m_out, {{"event", "plan"},
+                          {"address", m_address},
+                          {"number", row.number},
+                          {"kind", KindName(row.kind)},
+                          {"source", row.address},
+                          {"status", StatusName(row.status)},
+                          {"fetch", fetch}});
+}
+
 void JsonProgress::productFinished(const ProductReport& report) {
     PrintJsonLine(m_out, {{"event", "finished"},
                           {"address", report.address},

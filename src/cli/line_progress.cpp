@@ -39,6 +39,17 @@ void LineProgress::pictureDone(const ManifestRow& row, int, int, std::int64_t, d
         print(prefix() + "第 " + std::to_string(row.number) + " 张失败：" + row.reason + "（" + row.address + "）");
 }
 
+std::string LineProgress::plannedLine(const ManifestRow& row, bool fetch) const {
+    const std::string number = "第 " + std::to_string(row.number) + " 张";
+    if (fetch)
+        return prefix() + "将获取" + number + "：" + row.address;
+    return prefix() + "跳过" + number + "（" + StatusName(row.status) + "）：" + row.address;
+}
+
+void LineProgress::planned(const ManifestRow& row, bool fetch) {
+    print(plannedLine(row, fetch));
+}
+
 std::string LineProgress::finishedLine(const ProductReport& report) const {
     std::string line = prefix() + OutcomeText(report.outcome);
     if (!report.reason.empty())

@@ -57,6 +57,17 @@ bool isVideoFile(const std::string& address) {
     return path.ends_with(".mp4") || path.ends_with(".m4v") || IsHlsAddress(address);
 }
 
+// Whether this run fetches the row: one still pending, one that failed when asked to retry, and a video that an
+// earlier run listed without fetching; a video only where its address is the video itself.
+bool wouldFetch(const ManifestRow& row, bool retryFailed) {
+    const bool again = retryFailed && row.status == ManifestRow::Status::Failed;
+    const bool listedVideo = row.kind == PictureKind::ProductVideo && row.status == ManifestRow::Status::Skipped &&
+                             row.fileName.empty() && row.duplicateOf == 0;
+    if (row.status != ManifestRow::Status::Pending && !again && !listedVideo)
+        return false;
+    return row.kind != PictureKind::ProductVideo || isVideoFile(row.address);
+}
+
 PictureRow requestRow(const ManifestRow& row) {
     PictureRow entry;
     entry.id = static_cast<RowId>(row.number);
@@ -182,7 +193,9 @@ ProductReport ProductDownload::run(const std::string& address, SiteCode site) {
     const bool listed =
         !folder.empty() && !manifest.rows.empty() &&
         (manifest.status == Manifest::Status::Complete || manifest.status == Manifest::Status::Incomplete);
-    if (listed || listAnew(address, site, manifest, folder, report)) {
+    if (m_options.dryRun) {
+        plan(address, site, folder, manifest, listed, report);
+    } else if (listed || listAnew(address, site, manifest, folder, report)) {
         report.folder = folder;
         removeLeftovers(folder);
         if (listed)
@@ -195,6 +208,38 @@ ProductReport ProductDownload::run(const std::string& address, SiteCode site) {
     }
     report.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return report;
+}
+
+void ProductDownload::plan(const std::string& address, SiteCode site, const std::string& folder, Manifest& manifest,
+                           bool listed, ProductReport& report) {
+    if (site < kFirstSite) {
+        report.outcome = ProductReport::Outcome::Failed;
+        report.reason = "不是受支持网站的商品页地址";
+        return;
+    }
+    if (!listed) {
+        const ProductExtraction extraction =
+            ExtractProduct(address, site, m_options.mainAndColour, m_options.background, m_transport, m_cookieJar);
+        manifest = listedManifest(address, site, extraction);
+        if (extraction.outcome != ProductExtraction::Outcome::Listed || manifest.rows.empty()) {
+            const bool refused = extraction.outcome == ProductExtraction::Outcome::Refused;
+            report.outcome = refused ? ProductReport::Outcome::Blocked : ProductReport::Outcome::Failed;
+            report.reason = extraction.outcome == ProductExtraction::Outcome::Listed ? "没有列出图片" : extraction.text;
+            return;
+        }
+    } else {
+        report.folder = folder;
+        report.changed = checkFiles(folder, manifest, m_options.verify);
+    }
+    m_progress.productListed(static_cast<int>(manifest.rows.size()), 0);
+    for (const ManifestRow& row : manifest.rows) {
+        const bool fetch = wouldFetch(row, m_options.retryFailed);
+        report.total += fetch ? 1 : 0;
+        m_progress.planned(row, fetch);
+    }
+    report.outcome = ProductReport::Outcome::Skipped;
+    report.reason = "试运行：将获取 " + std::to_string(report.total) + " 张，跳过 " +
+                    std::to_string(manifest.rows.size() - static_cast<std::size_t>(report.total)) + " 张";
 }
 
 bool ProductDownload::listAnew(const std::string& address, SiteCode site, Manifest& manifest, std::string& folder,
@@ -246,15 +291,9 @@ std::string ProductDownload::chooseFolder(const std::string& key, const Manifest
 void ProductDownload::fetchRows(const std::string& folder, Manifest& manifest, bool wasListed, ProductReport& report) {
     std::vector<PictureRow> toFetch;
     for (ManifestRow& row : manifest.rows) {
-        const bool again = m_options.retryFailed && row.status == ManifestRow::Status::Failed;
-        // Earlier runs listed videos without fetching them.
-        const bool listedVideo = row.kind == PictureKind::ProductVideo && row.status == ManifestRow::Status::Skipped &&
-                                 row.fileName.empty() && row.duplicateOf == 0 && isVideoFile(row.address);
-        if (row.status != ManifestRow::Status::Pending && !again && !listedVideo)
-            continue;
-        if (row.kind != PictureKind::ProductVideo || isVideoFile(row.address)) {
+        if (wouldFetch(row, m_options.retryFailed)) {
             toFetch.push_back(requestRow(row));
-        } else {
+        } else if (row.kind == PictureKind::ProductVideo && row.status == ManifestRow::Status::Pending) {
             row.status = ManifestRow::Status::Skipped;
             row.reason = "视频地址不是文件（MP4）或 HLS 播放列表，只列出";
         }

@@ -32,6 +32,8 @@ public:
     bool outputBroken() const { return m_outputBroken; }
 
 private:
+    void plan(const std::string& address, SiteCode site, const std::string& folder, Manifest& manifest, bool listed,
+              ProductReport& report);
     bool listAnew(const std::string& address, SiteCode site, Manifest& manifest, std::string& folder,
                   ProductReport& report);
     std::string chooseFolder(const std::string& key, const Manifest& manifest);

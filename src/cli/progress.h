@@ -52,6 +52,8 @@ public:
     // The product's rows are known; `toFetch` of them will be fetched in this run.
     virtual void productListed(int rows, int toFetch) = 0;
     virtual void pictureDone(const ManifestRow& row, int done, int toFetch, std::int64_t bytes, double seconds) = 0;
+    // With --dry-run, for each row: whether the run would fetch it.
+    virtual void planned(const ManifestRow& row, bool fetch) = 0;
     virtual void productFinished(const ProductReport& report) = 0;
     virtual void waiting(const std::string& site, double seconds) = 0;
     virtual void runFinished(const RunSummary& summary) = 0;

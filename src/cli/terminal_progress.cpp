@@ -39,6 +39,12 @@ void TerminalProgress::pictureDone(const ManifestRow&, int done, int toFetch, st
            HumanBytes(bytes) + " " + HumanBytes(rate) + "/s");
 }
 
+void TerminalProgress::planned(const ManifestRow& row, bool fetch) {
+    redraw(plannedLine(row, fetch));
+    std::fputc('\n', m_out);
+    std::fflush(m_out);
+}
+
 void TerminalProgress::productFinished(const ProductReport& report) {
     redraw(finishedLine(report));
     std::fputc('\n', m_out);

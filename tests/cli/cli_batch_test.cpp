@@ -248,4 +248,28 @@ TEST_F(CliBatch, AVideoFileIsSavedAndAnHlsVideoIsItsSegmentsJoined) {
     EXPECT_EQ(server.requestsFor(folder + "/low/index.m3u8").size(), 0u);
 }
 
+// --dry-run lists each product and tells which rows a run would fetch and which it would skip; it writes nothing
+// and fetches no picture.
+TEST_F(CliBatch, ADryRunTellsWhatWouldBeFetchedAndWritesNothing) {
+    const ServedSite jd = serveSite(web, "jd");
+    CliProcess fresh(getArguments({"--dry-run", jd.address}), web.transport(), temp.path());
+    ASSERT_EQ(fresh.wait(), 0) << fresh.out() << fresh.err();
+    EXPECT_FALSE(fs::exists(temp.path() / "out"));
+    EXPECT_NE(fresh.out().find("将获取第 1 张：" + jd.rows[0].address), std::string::npos) << fresh.out();
+    EXPECT_NE(fresh.out().find("试运行：将获取 8 张，跳过 0 张"), std::string::npos) << fresh.out();
+
+    CliProcess first(getArguments({jd.address}), web.transport(), temp.path());
+    ASSERT_EQ(first.wait(), 0);
+    fs::remove(folder() / "2-主图.jpg");
+    const std::string before = readFile(folder() / "manifest.json");
+    CliProcess again(getArguments({"--dry-run", jd.address}), web.transport(), temp.path());
+    ASSERT_EQ(again.wait(), 0);
+    EXPECT_NE(again.out().find("将获取第 2 张"), std::string::npos) << again.out();
+    EXPECT_NE(again.out().find("跳过第 1 张（downloaded）"), std::string::npos) << again.out();
+    EXPECT_NE(again.out().find("试运行：将获取 1 张，跳过 7 张"), std::string::npos) << again.out();
+    EXPECT_EQ(readFile(folder() / "manifest.json"), before);
+    EXPECT_FALSE(fs::exists(folder() / "2-主图.jpg"));
+    EXPECT_EQ(requestsFor(web, jd.rows[1].address), 1u);
+}
+
 } // namespace
