@@ -5,15 +5,27 @@
 #include "output_lock.h"
 #include "printable_text.h"
 #include "product_download.h"
+#include "product_name.h"
 #include "site_scheduler.h"
 #include "stop_request.h"
 
 #include <cstring>
 #include <filesystem>
+#include <future>
 
 namespace vorla {
 
 namespace {
+
+// A product listed and waiting for its pictures to be fetched.
+struct Prepared {
+    std::size_t index;
+    ProductDownload::Listing listing;
+};
+
+std::string ProductKeyOf(const BatchAddress& entry) {
+    return ProductKey(SiteShortName(entry.site), ItemIdFromAddress(entry.address));
+}
 
 void tally(RunSummary& summary, const ProductReport& report) {
     switch (report.outcome) {
@@ -74,22 +86,47 @@ int RunGetCommand(const std::vector<std::string>& addresses, const BatchOptions&
     ProductDownload product(options, transport, cookieJar, progress, knownFolders);
     SiteScheduler scheduler(SitesOf(batch), options.delay, options.blockedDelay);
 
+    // Lists the product; the site's pause runs from the end of its page's listing.
+    auto list = [&](std::size_t index) {
+        Prepared prepared{index, product.list(batch[index].address, batch[index].site)};
+        scheduler.finished(index, prepared.listing.blocked());
+        return prepared;
+    };
+    auto listNext = [&]() -> std::optional<Prepared> {
+        auto index =
+            scheduler.next([&](SiteCode site, double seconds) { progress.waiting(SiteShortName(site), seconds); });
+        return index ? std::optional<Prepared>(list(*index)) : std::nullopt;
+    };
+
     RunSummary summary;
     int started = 0;
-    while (auto index =
-               scheduler.next([&](SiteCode site, double seconds) { progress.waiting(SiteShortName(site), seconds); })) {
-        const BatchAddress& entry = batch[*index];
+    std::optional<Prepared> current = listNext();
+    while (current) {
+        const BatchAddress& entry = batch[current->index];
         progress.productStarted(++started, static_cast<int>(batch.size()), entry.address);
-        const ProductReport report = product.run(entry.address, entry.site);
-        scheduler.finished(*index, report.outcome == ProductReport::Outcome::Blocked);
+        const bool stopAfter = current->listing.blocked() && options.stopWhenBlocked;
+        // While this product's pictures arrive, the next product is listed when its site needs no pause.
+        std::future<std::optional<Prepared>> following;
+        if (!stopAfter && !options.dryRun) {
+            following = std::async(std::launch::async, [&]() -> std::optional<Prepared> {
+                // Another address of the product in hand waits until it is done, and then finds it in its folder.
+                auto index = scheduler.ready();
+                if (!index || ProductKeyOf(batch[*index]) == ProductKeyOf(entry))
+                    return std::nullopt;
+                return list(*index);
+            });
+        }
+        const ProductReport report = product.finish(current->listing);
         tally(summary, report);
         progress.productFinished(report);
+        std::optional<Prepared> next = following.valid() ? following.get() : std::nullopt;
         if (product.outputBroken()) {
             summary.outputBroken = true;
             break;
         }
-        if (report.outcome == ProductReport::Outcome::Blocked && options.stopWhenBlocked)
+        if (stopAfter)
             break;
+        current = next ? std::move(next) : listNext();
     }
     // Products never started (a stop, or --stop-when-blocked) count as stopped.
     summary.stopped += static_cast<int>(batch.size()) - started;

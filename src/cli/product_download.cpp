@@ -180,33 +180,44 @@ ProductDownload::ProductDownload(const BatchOptions& options, const TransportTem
       m_knownFolders(knownFolders), m_workers(transport, {options.connections, options.maxTries, options.retryWait}) {}
 
 ProductReport ProductDownload::run(const std::string& address, SiteCode site) {
-    const auto start = Clock::now();
-    ProductReport report;
-    report.address = address;
+    Listing listing = list(address, site);
+    return finish(listing);
+}
+
+ProductDownload::Listing ProductDownload::list(const std::string& address, SiteCode site) {
+    Listing listing;
+    listing.start = Clock::now();
+    listing.report.address = address;
     const std::string key = ProductKey(SiteShortName(site), ItemIdFromAddress(address));
-    Manifest manifest;
-    std::string folder;
     if (auto known = m_knownFolders.find(key); site >= kFirstSite && known != m_knownFolders.end()) {
-        folder = known->second;
-        manifest = LoadManifest(folder).value_or(Manifest{});
+        listing.folder = known->second;
+        listing.manifest = LoadManifest(listing.folder).value_or(Manifest{});
     }
-    const bool listed =
-        !folder.empty() && !manifest.rows.empty() &&
-        (manifest.status == Manifest::Status::Complete || manifest.status == Manifest::Status::Incomplete);
+    const Manifest::Status status = listing.manifest.status;
+    listing.listedBefore = !listing.folder.empty() && !listing.manifest.rows.empty() &&
+                           (status == Manifest::Status::Complete || status == Manifest::Status::Incomplete);
     if (m_options.dryRun) {
-        plan(address, site, folder, manifest, listed, report);
-    } else if (listed || listAnew(address, site, manifest, folder, report)) {
-        report.folder = folder;
-        removeLeftovers(folder);
-        if (listed)
-            report.changed = checkFiles(folder, manifest, m_options.verify);
-        fetchRows(folder, manifest, listed, report);
+        plan(address, site, listing.folder, listing.manifest, listing.listedBefore, listing.report);
+        return listing;
+    }
+    listing.fetch = listing.listedBefore || listAnew(address, site, listing.manifest, listing.folder, listing.report);
+    return listing;
+}
+
+ProductReport ProductDownload::finish(Listing& listing) {
+    ProductReport& report = listing.report;
+    if (listing.fetch) {
+        report.folder = listing.folder;
+        removeLeftovers(listing.folder);
+        if (listing.listedBefore)
+            report.changed = checkFiles(listing.folder, listing.manifest, m_options.verify);
+        fetchRows(listing.folder, listing.manifest, listing.listedBefore, report);
         const bool finished =
             report.outcome == ProductReport::Outcome::Done || report.outcome == ProductReport::Outcome::Skipped;
         if (m_options.phone && finished && !StopRequest::requested())
-            convertToPhone(folder, manifest, report);
+            convertToPhone(listing.folder, listing.manifest, report);
     }
-    report.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    report.seconds = std::chrono::duration<double>(Clock::now() - listing.start).count();
     return report;
 }
 

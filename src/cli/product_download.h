@@ -8,6 +8,8 @@
 #include "site_code.h"
 #include "transport_template.h"
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,7 +29,22 @@ public:
     ProductDownload(const BatchOptions& options, const TransportTemplate& transport, CookieJar& cookieJar,
                     Progress& progress, std::map<std::string, std::string>& knownFolders);
 
+    // A product as listed: from its page, or from the manifest of an earlier run.
+    struct Listing {
+        ProductReport report; // so far; final when there is nothing to fetch
+        Manifest manifest;
+        std::string folder;
+        bool listedBefore = false; // the rows come from an earlier run's manifest
+        bool fetch = false;        // its rows are to be fetched
+        std::chrono::steady_clock::time_point start;
+        bool blocked() const { return report.outcome == ProductReport::Outcome::Blocked; }
+    };
+
     ProductReport run(const std::string& address, SiteCode site);
+    // The two halves of run(). list() tells the progress nothing, so that it may run on another thread while the
+    // pictures of the product before are fetched; finish() fetches, converts and reports.
+    Listing list(const std::string& address, SiteCode site);
+    ProductReport finish(Listing& listing);
     // True once the output could not be written (a full disk, no permission): the run must end.
     bool outputBroken() const { return m_outputBroken; }
 
@@ -48,7 +65,7 @@ private:
     // The picture clients of the whole batch, so that their connections to the picture servers stay open from one
     // product to the next.
     PictureWorkers m_workers;
-    bool m_outputBroken = false;
+    std::atomic<bool> m_outputBroken{false};
 };
 
 } // namespace vorla

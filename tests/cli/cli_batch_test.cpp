@@ -166,7 +166,7 @@ TEST_F(CliBatch, PictureRedirectsAreFollowedAndA429IsTriedAgain) {
 }
 
 // A file that cannot grow (here a file size limit, as on a full disk) stops the run at once with exit code 4:
-// no further picture is started and the next product is not listed.
+// no further picture is started, of this product or the next.
 TEST_F(CliBatch, AFullDiskStopsTheRunAtOnceWithExitCodeFour) {
     const ServedSite jd = serveSite(web, "jd");
     const ServedSite suning = serveSite(web, "suning");
@@ -183,7 +183,8 @@ TEST_F(CliBatch, AFullDiskStopsTheRunAtOnceWithExitCodeFour) {
     const json manifest = manifestOf(folder());
     EXPECT_EQ(manifest["rows"][0]["reason_code"], "file-too-large");
     EXPECT_EQ(manifest["rows"][1]["status"], "pending");
-    EXPECT_EQ(requestsFor(web, suning.address), 0u);
+    for (const ServedSite::Row& row : suning.rows)
+        EXPECT_EQ(requestsFor(web, row.address), 0u);
     EXPECT_NE(cli.out().find("输出无法写入，运行已停止"), std::string::npos) << cli.out();
 }
 
