@@ -27,12 +27,25 @@ bool isLeftOut(const PhoneJobSettings& settings, const std::string& path) {
            (path.find("主图") != std::string::npos || path.find("颜色图") != std::string::npos);
 }
 
+// Earlier phone pictures in the output tree: plain files only, and never in a folder reached through a link.
 void deletePhonePictures(const std::string& folder) {
-    for (const std::string& path : ListFolderFiles(folder)) {
-        std::error_code error; // a file that cannot be deleted stays
-        if (isPhonePicture(path))
-            fs::remove(pathFromUtf8(path), error);
+    std::error_code error; // a file that cannot be deleted stays
+    for (fs::recursive_directory_iterator entry(pathFromUtf8(folder), error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (entry->symlink_status(error).type() == fs::file_type::regular &&
+            isPhonePicture(utf8FromPath(entry->path())))
+            fs::remove(entry->path(), error);
     }
+}
+
+// Whether every folder from the output down to this one is a real folder, none a link to somewhere else.
+bool isRealTree(const fs::path& output, const fs::path& folder) {
+    std::error_code error;
+    for (fs::path at = folder; at != output && at.has_relative_path(); at = at.parent_path()) {
+        if (fs::symlink_status(at, error).type() != fs::file_type::directory)
+            return false;
+    }
+    return true;
 }
 
 // The folder under the output that mirrors the picture's folder under the input.
@@ -57,6 +70,10 @@ void convertOne(const PhoneJobSettings& settings, const std::string& picture, in
                              settings.quality};
     std::error_code error;
     fs::create_directories(pathFromUtf8(output.folder), error);
+    if (!isRealTree(pathFromUtf8(settings.outputFolder).lexically_normal(), pathFromUtf8(output.folder))) {
+        ++counts.failedWrites; // a planted link is never written through
+        return;
+    }
     try {
         ConvertPhonePicture(picture, width, height, output, budget);
         ++counts.converted;

@@ -137,4 +137,21 @@ TEST_F(CliSafety, ADamagedManifestIsListedAnewAndTheFilesStay) {
     EXPECT_EQ(requestsFor(web, jd.address), 1u);
 }
 
+// convert's mirrored output folders and its cleaning of earlier phone pictures never go through a link planted
+// in the output tree.
+TEST(CliConvertSafety, ConvertNeverWritesOrCleansThroughALink) {
+    TempFolder temp;
+    fs::create_directories(temp.path() / "in" / "x");
+    writeFile(temp.path() / "in" / "x" / "p.jpg", encodedPicture(40, 20, ".jpg"));
+    const fs::path elsewhere = temp.path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    writeFile(elsewhere / "Phone_mine.jpg", "the user's");
+    fs::create_directories(temp.path() / "out");
+    fs::create_directory_symlink(elsewhere, temp.path() / "out" / "x");
+    CliProcess cli({"convert", "in", "out", "--width", "20"}, TransportTemplate{}, temp.path());
+    EXPECT_EQ(cli.wait(), 4) << cli.out() << cli.err();
+    EXPECT_EQ(entryNames(elsewhere), (std::set<std::string>{"Phone_mine.jpg"}));
+    EXPECT_EQ(readFile(elsewhere / "Phone_mine.jpg"), "the user's");
+}
+
 } // namespace
