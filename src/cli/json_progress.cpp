@@ -32,6 +32,8 @@ void JsonProgress::pictureDone(const ManifestRow& row, int done, int toFetch, st
         event["file"] = row.fileName;
     if (!row.reason.empty())
         event["reason"] = row.reason;
+    if (!row.reasonCode.empty())
+        event["reason_code"] = row.reasonCode;
     if (row.status == ManifestRow::Status::Downloaded)
         event["bytes"] = row.bytes;
     if (row.tries > 0)
@@ -58,6 +60,8 @@ void JsonProgress::productFinished(const ProductReport& report) {
                           {"downloaded", report.downloaded},
                           {"failed", report.failed},
                           {"to_fetch", report.total},
+                          {"changed", report.changed},
+                          {"phone", report.phone},
                           {"bytes", report.bytes},
                           {"seconds", report.seconds}});
 }
@@ -74,6 +78,7 @@ void JsonProgress::runFinished(const RunSummary& summary) {
                           {"skipped", summary.skipped},
                           {"stopped", summary.stopped},
                           {"pictures", summary.pictures},
+                          {"output_broken", summary.outputBroken},
                           {"bytes", summary.bytes},
                           {"seconds", summary.seconds}});
 }
