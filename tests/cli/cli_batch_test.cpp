@@ -188,6 +188,16 @@ TEST_F(CliBatch, AFullDiskStopsTheRunAtOnceWithExitCodeFour) {
     EXPECT_NE(cli.out().find("输出无法写入，运行已停止"), std::string::npos) << cli.out();
 }
 
+// An output folder that cannot be written is found before any page is fetched: exit code 4.
+TEST_F(CliBatch, AnOutputFolderThatCannotBeWrittenStopsTheRunBeforeAnyPage) {
+    const ServedSite jd = serveSite(web, "jd");
+    writeFile(temp.path() / "taken", "a file where the folder should be");
+    CliProcess cli(getArguments({jd.address}, "taken"), web.transport(), temp.path());
+    EXPECT_EQ(cli.wait(), 4);
+    EXPECT_NE(cli.err().find("输出文件夹 taken 无法写入"), std::string::npos) << cli.err();
+    EXPECT_EQ(requestsFor(web, jd.address), 0u);
+}
+
 // While the first picture's reply is held, the next three are requested; the manifest keeps list order.
 TEST_F(CliBatch, APicturesRowsAreFetchedSeveralAtOnceAndRecordedInListOrder) {
     const ServedSite jd = serveSite(web, "jd");
