@@ -24,9 +24,6 @@ std::string nameWithExtension(const std::string& name, const PictureRow& row, co
     return name.substr(0, stem) + request.extensionOf(row.address, head);
 }
 
-RowOutcome fetchRow(const PictureRow& row, const DownloadRequest& request, int width, PictureFetcher* fetcher,
-                    std::optional<PicturePartFile>& part);
-
 std::string contentProblem(const DownloadRequest& request, std::string_view head) {
     return request.checkContent ? request.checkContent(head) : std::string();
 }
@@ -58,6 +55,32 @@ void fetchInto(PicturePartFile& part, const std::string& name, const PictureRow&
         outcome.size = part.size();
         outcome.head = part.head();
     }
+}
+
+// One row into its part file, which the caller keeps until it has seen the outcome's first bytes.
+RowOutcome fetchRow(const PictureRow& row, const DownloadRequest& request, int width, PictureFetcher* fetcher,
+                    std::optional<PicturePartFile>& part) {
+    RowOutcome outcome;
+    try {
+        const auto name = DownloadFileName(row.caption, row.kind, row.address, width);
+        if (!name) {
+            outcome.failure = "no file name for this row";
+        } else if (!fetcher) {
+            outcome.failure = "no HTTP client";
+        } else {
+            part.emplace(request.folder, *name);
+            fetchInto(*part, *name, row, request, *fetcher, outcome);
+        }
+    } catch (const PortClosed&) {
+        throw;
+    } catch (const std::exception& error) {
+        outcome = RowOutcome{};
+        outcome.failure = error.what();
+    } catch (...) {
+        outcome = RowOutcome{};
+        outcome.failure = "unexpected failure";
+    }
+    return outcome;
 }
 
 // Fetches and saves one picture and tells the port what became of it.
@@ -104,32 +127,6 @@ void finish(const DownloadRequest& request, DownloadPort& port, int failed) {
     port.setDownloadEnabled(true);
     if (port.readOpenFolderOption())
         port.openFolder(request.folder);
-}
-
-// One row into its part file, which the caller keeps until it has seen the outcome's first bytes.
-RowOutcome fetchRow(const PictureRow& row, const DownloadRequest& request, int width, PictureFetcher* fetcher,
-                    std::optional<PicturePartFile>& part) {
-    RowOutcome outcome;
-    try {
-        const auto name = DownloadFileName(row.caption, row.kind, row.address, width);
-        if (!name) {
-            outcome.failure = "no file name for this row";
-        } else if (!fetcher) {
-            outcome.failure = "no HTTP client";
-        } else {
-            part.emplace(request.folder, *name);
-            fetchInto(*part, *name, row, request, *fetcher, outcome);
-        }
-    } catch (const PortClosed&) {
-        throw;
-    } catch (const std::exception& error) {
-        outcome = RowOutcome{};
-        outcome.failure = error.what();
-    } catch (...) {
-        outcome = RowOutcome{};
-        outcome.failure = "unexpected failure";
-    }
-    return outcome;
 }
 
 } // namespace
