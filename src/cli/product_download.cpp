@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <exception>
-
 #include <filesystem>
 #include <regex>
 #include <system_error>
@@ -25,17 +24,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The conversion's port for one product: nothing is shown, the last status text is kept for the report.
-class KeptConversionPort : public ConversionPort {
+// The conversion's port for a batch: nothing is shown; the phone files found afterwards are the report.
+class QuietConversionPort : public ConversionPort {
 public:
-    void showStatus(const std::string& text) override { last = text; }
+    void showStatus(const std::string&) override {}
     void setConvertEnabled(bool) override {}
-    std::string last;
 };
 
-// A temporary picture of a run that was cut off while writing: "." + a download's file name + ".part".
+// A temporary picture or video of a run that was cut off while writing: "." + a download's file name + ".part".
 bool isPicturePartName(const std::string& name) {
-    static const std::regex pattern(R"(\.[0-9]+(-主图|-颜色图)?(\.[^/.]{1,10})?\.part)");
+    static const std::regex pattern(R"(\.[0-9]+(-主图|-颜色图|-视频)?(\.[^/.]{1,10})?\.part)");
     return std::regex_match(name, pattern);
 }
 
@@ -350,12 +348,11 @@ void ProductDownload::convertToPhone(const std::string& folder, Manifest& manife
     PhoneJobSettings settings = *m_options.phone;
     settings.inputFolder = folder;
     settings.outputFolder = folder;
-    KeptConversionPort port;
+    QuietConversionPort port;
     RunPhoneConversion(settings, port);
     manifest.phone = phoneFiles(folder);
     manifest.updated = UtcTimestamp();
     report.phone = static_cast<int>(manifest.phone.size());
-    report.phoneText = port.last;
     if (!SaveManifest(folder, manifest)) {
         report.outcome = ProductReport::Outcome::Failed;
         report.reason = "清单无法写入";

@@ -17,12 +17,11 @@ struct ProductReport {
     std::string folder; // empty when none was made
     Outcome outcome = Outcome::Done;
     std::string reason;
-    int downloaded = 0;    // pictures saved in this run
-    int failed = 0;        // pictures that failed in this run
-    int total = 0;         // pictures this run set out to fetch
-    int changed = 0;       // downloaded earlier, but the file went or changed: fetched again
-    int phone = 0;         // phone pictures in the folder after the conversion
-    std::string phoneText; // the conversion's last word
+    int downloaded = 0; // pictures saved in this run
+    int failed = 0;     // pictures that failed in this run
+    int total = 0;      // pictures this run set out to fetch
+    int changed = 0;    // downloaded earlier, but the file went or changed: fetched again
+    int phone = 0;      // phone pictures in the folder after the conversion
     std::int64_t bytes = 0;
     double seconds = 0;
 };
