@@ -240,12 +240,11 @@ void ProductDownload::plan(const std::string& address, SiteCode site, const std:
         report.folder = folder;
         report.changed = checkFiles(folder, manifest, m_options.verify);
     }
-    m_progress.productListed(static_cast<int>(manifest.rows.size()), 0);
-    for (const ManifestRow& row : manifest.rows) {
-        const bool fetch = wouldFetch(row, m_options.retryFailed);
-        report.total += fetch ? 1 : 0;
-        m_progress.planned(row, fetch);
-    }
+    for (const ManifestRow& row : manifest.rows)
+        report.total += wouldFetch(row, m_options.retryFailed) ? 1 : 0;
+    m_progress.productListed(static_cast<int>(manifest.rows.size()), report.total);
+    for (const ManifestRow& row : manifest.rows)
+        m_progress.planned(row, wouldFetch(row, m_options.retryFailed));
     report.outcome = ProductReport::Outcome::Skipped;
     report.reason = "试运行：将获取 " + std::to_string(report.total) + " 张，跳过 " +
                     std::to_string(manifest.rows.size() - static_cast<std::size_t>(report.total)) + " 张";
