@@ -109,12 +109,14 @@ std::int64_t integerField(const json& in, const char* name, std::int64_t low, st
     if (field == in.end())
         return fallback;
     require(field->is_number_integer(), std::string(name) + " is not a whole number");
-    const bool fits = field->is_number_unsigned() ? field->get<std::uint64_t>() <= static_cast<std::uint64_t>(high)
-                                                  : field->get<std::int64_t>() <= high;
-    require(fits && (field->is_number_unsigned() || field->get<std::int64_t>() >= low),
-            std::string(name) + " is out of range");
-    return field->is_number_unsigned() ? static_cast<std::int64_t>(field->get<std::uint64_t>())
-                                       : field->get<std::int64_t>();
+    // Whole numbers of JSON from 0 up are read as unsigned ones, the others as signed ones.
+    const bool belowHigh = field->is_number_unsigned() ? field->get<std::uint64_t>() <= static_cast<std::uint64_t>(high)
+                                                       : field->get<std::int64_t>() <= high;
+    require(belowHigh, std::string(name) + " is out of range");
+    const std::int64_t value = field->is_number_unsigned() ? static_cast<std::int64_t>(field->get<std::uint64_t>())
+                                                           : field->get<std::int64_t>();
+    require(value >= low, std::string(name) + " is out of range");
+    return value;
 }
 
 std::string textField(const json& in, const char* name) {

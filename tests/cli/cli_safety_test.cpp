@@ -94,6 +94,7 @@ TEST(ManifestRules, AManifestThatBreaksItsRulesIsDamaged) {
         R"("number":1e300)",
         R"("number":1.5)",
         R"("number":-1)",
+        R"("number":0)",
         R"("number":4294967297)",
         R"("bytes":-3)",
         R"("bytes":1e30)",
