@@ -1,8 +1,9 @@
-// Times `vorla-cli get` of many products against the curl command line fetching the same pictures one after the
-// other in one process (one connection, output to files), both from the local HTTPS test server; and reports
-// vorla-cli's peak memory, which must not grow with the number of products.
-//   cli_bench ratio <products> <pictures>    best of three runs of each, and their ratio
-//   cli_bench memory <products> <pictures>   one run, then vorla-cli's peak resident memory
+// Times `vorla-cli get` of many products against the curl command line fetching the same pictures in one process
+// with up to six transfers at once (`curl --parallel --parallel-max 6`, output to files), both from the local
+// HTTPS test server, which waits a given time before each reply (a server some way off); and reports vorla-cli's
+// peak memory, which must not grow with the number of products.
+//   cli_bench ratio <products> <pictures> <delay ms> [connections]   best of three runs of each, and their ratio
+//   cli_bench memory <products> <pictures>                           one run, then vorla-cli's peak memory
 // The products are Suning pages (the description in the page, so one page request per product); every picture is
 // the same JPEG of about 60 KiB.
 #include "http_library.h"
@@ -26,6 +27,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace vorla;
@@ -66,13 +68,18 @@ std::shared_ptr<std::string> pictureBytes() {
     return bytes;
 }
 
-void serveShop(TestServer& server, int products, int pictures) {
+void serveShop(TestServer& server, int products, int pictures, std::chrono::milliseconds delay) {
     const std::shared_ptr<std::string> body = pictureBytes();
     for (int product = 1; product <= products; ++product) {
-        server.serveBytes("/0070067633/" + std::to_string(10603950000 + product) + ".html",
-                          productPage(product, pictures), "text/html; charset=utf-8");
+        const std::string page = productPage(product, pictures);
+        server.handle("/0070067633/" + std::to_string(10603950000 + product) + ".html",
+                      [page, delay](const RecordedRequest&) {
+                          std::this_thread::sleep_for(delay);
+                          return TestServer::Reply{200, page, "text/html; charset=utf-8", {}};
+                      });
         for (int picture = 1; picture <= pictures; ++picture) {
-            server.handle(picturePath(product, picture), [body](const RecordedRequest&) {
+            server.handle(picturePath(product, picture), [body, delay](const RecordedRequest&) {
+                std::this_thread::sleep_for(delay);
                 return TestServer::Reply{200, *body, "image/jpeg", {}};
             });
         }
@@ -120,9 +127,13 @@ ChildRun runChild(std::vector<std::string> argv, std::vector<std::string> env) {
     return {seconds, usage.ru_maxrss};
 }
 
-ChildRun runCli(const TestServer& server, int products) {
+ChildRun runCli(const TestServer& server, int products, int connections = 0) {
     const fs::path folder = freshFolder("cli");
     std::vector<std::string> argv = {VORLA_CLI_PROGRAM, "get", "--delay", "0", "-o", folder.string()};
+    if (connections > 0) {
+        argv.push_back("--connections");
+        argv.push_back(std::to_string(connections));
+    }
     for (int product = 1; product <= products; ++product)
         argv.push_back(productAddress(product));
     const std::string to = ":443:127.0.0.1:" + std::to_string(server.port());
@@ -132,7 +143,7 @@ ChildRun runCli(const TestServer& server, int products) {
     return run;
 }
 
-// The reference: one curl process, every picture address with its own output file, one connection.
+// The reference: one curl process, every picture address with its own output file, six transfers at once.
 double runCurl(const TestServer& server, int products, int pictures) {
     const fs::path folder = freshFolder("curl");
     const fs::path config = folder.parent_path() / "curl.config";
@@ -144,32 +155,34 @@ double runCurl(const TestServer& server, int products, int pictures) {
         }
     }
     out.close();
-    const ChildRun run = runChild(
-        {"/usr/bin/curl", "--silent", "--show-error", "--fail", "--config", config.string(), "--connect-to",
-         std::string(kPictureHost) + ":443:127.0.0.1:" + std::to_string(server.port()), "--cacert", testCaFile()},
-        {"PATH=/usr/bin:/bin"});
+    const ChildRun run = runChild({"/usr/bin/curl", "--silent", "--no-progress-meter", "--show-error", "--fail",
+                                   "--parallel", "--parallel-max", "6", "--config", config.string(), "--connect-to",
+                                   std::string(kPictureHost) + ":443:127.0.0.1:" + std::to_string(server.port()),
+                                   "--cacert", testCaFile()},
+                                  {"PATH=/usr/bin:/bin"});
     fs::remove_all(folder);
     return run.seconds;
 }
 
-void measureRatio(int products, int pictures) {
+void measureRatio(int products, int pictures, int delayMs, int connections) {
     TestServer server(TestServer::Scheme::Https);
-    serveShop(server, products, pictures);
+    serveShop(server, products, pictures, std::chrono::milliseconds(delayMs));
     double cli = 1e9;
     double curl = 1e9;
     for (int round = 0; round < 3; ++round) {
         curl = std::min(curl, runCurl(server, products, pictures));
-        cli = std::min(cli, runCli(server, products).seconds);
+        cli = std::min(cli, runCli(server, products, connections).seconds);
     }
-    std::printf("vorla-cli get %.3f s, curl command line %.3f s, %d products of %d pictures: ratio %.2f (goal at "
-                "most 1.2)\n",
-                cli, curl, products, pictures, cli / curl);
+    const std::string how = connections > 0 ? " --connections " + std::to_string(connections) : "";
+    std::printf("vorla-cli get%s %.3f s, curl --parallel-max 6 %.3f s, %d products of %d pictures, %d ms before each "
+                "reply: ratio %.2f (goal at most 1.2)\n",
+                how.c_str(), cli, curl, products, pictures, delayMs, cli / curl);
 }
 
 // The server runs in this process; vorla-cli's own peak memory is read from its rusage.
 void measureMemory(int products, int pictures) {
     TestServer server(TestServer::Scheme::Https);
-    serveShop(server, products, pictures);
+    serveShop(server, products, pictures, std::chrono::milliseconds(0));
     const ChildRun run = runCli(server, products);
     std::printf("vorla-cli get, %d products of %d pictures: peak memory %ld KiB\n", products, pictures, run.peakKiB);
 }
@@ -177,8 +190,9 @@ void measureMemory(int products, int pictures) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "usage: cli_bench ratio|memory <products> <pictures>\n";
+    if (argc < 4) {
+        std::cerr << "usage: cli_bench ratio <products> <pictures> <delay ms> [connections] | memory <products> "
+                     "<pictures>\n";
         return 2;
     }
     initHttp();
@@ -190,7 +204,7 @@ int main(int argc, char** argv) {
         if (mode == "memory")
             measureMemory(products, pictures);
         else
-            measureRatio(products, pictures);
+            measureRatio(products, pictures, argc > 4 ? std::atoi(argv[4]) : 0, argc > 5 ? std::atoi(argv[5]) : 0);
     } catch (const std::exception& error) {
         std::cerr << error.what() << "\n";
         return 1;

@@ -23,6 +23,10 @@ struct BatchOptions {
     std::chrono::milliseconds blockedDelay{60000};
     std::chrono::milliseconds retryWait{1000};
     int maxTries = 3;
+    int connections = 4; // per product, so at most this many to one host
+    bool verify = false;
+    bool dryRun = false; // list and tell what would be fetched; write nothing // a rerun compares each earlier file's
+                         // SHA-256 too, not only its size
     // Converts each product folder into phone pictures after its download, in the folder itself; the folders in
     // the settings are filled per product.
     std::optional<PhoneJobSettings> phone;

@@ -31,9 +31,18 @@ std::string ProgramFolder() {
     return error ? std::string("./") : program.parent_path().string() + "/";
 }
 
+std::string WindowProgramFolder(const std::string& programFolder) {
+    const std::filesystem::path own = std::filesystem::path(programFolder).parent_path();
+    if (own.filename() != "cli")
+        return programFolder;
+    const std::filesystem::path app = own.parent_path() / "app";
+    std::error_code error;
+    return std::filesystem::is_regular_file(app / "vorla", error) ? app.string() + "/" : programFolder;
+}
+
 FileLocations CommandLineFileLocations() {
     auto writable = [](const std::string& folder) { return ::access(folder.c_str(), W_OK) == 0; };
-    return ChooseFileLocations(ProgramFolder(), writable, userFolders());
+    return ChooseFileLocations(WindowProgramFolder(ProgramFolder()), writable, userFolders());
 }
 
 } // namespace vorla

@@ -29,14 +29,16 @@ struct ContentExtension {
     std::vector<std::string_view> accepted;
 };
 
-const std::array<ContentExtension, 6>& contentExtensions() {
-    static const std::array<ContentExtension, 6> table = {{
+const std::array<ContentExtension, 8>& contentExtensions() {
+    static const std::array<ContentExtension, 8> table = {{
         {"image/jpeg", ".jpg", {".jpg", ".jpeg", ".jpe", ".jfif"}},
         {"image/png", ".png", {".png"}},
         {"image/gif", ".gif", {".gif"}},
         {"image/webp", ".webp", {".webp"}},
         {"image/avif", ".avif", {".avif"}},
         {"video/mp4", ".mp4", {".mp4", ".m4v"}},
+        {"video/iso.segment", ".mp4", {".mp4", ".m4s"}}, // fragments of an MP4 joined after their init section
+        {"video/MP2T", ".ts", {".ts"}},                  // MPEG transport stream segments joined
     }};
     return table;
 }

@@ -25,7 +25,7 @@ private:
 
 // The extension, with its dot, of a saved file whose bytes are of this media type. The address's own extension
 // stays when it suits the type (letter case ignored) or when the type is none of the pictures and videos known
-// here (JPEG, PNG, GIF, WebP, AVIF, MP4); otherwise the type's usual extension replaces it.
+// here (JPEG, PNG, GIF, WebP, AVIF, MP4, MPEG-TS); otherwise the type's usual extension replaces it.
 std::string ExtensionForContent(std::string_view mediaType, const std::string& addressExtension);
 
 } // namespace vorla

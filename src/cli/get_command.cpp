@@ -2,15 +2,30 @@
 
 #include "batch_addresses.h"
 #include "command_line_transport.h"
+#include "output_lock.h"
+#include "printable_text.h"
 #include "product_download.h"
+#include "product_name.h"
 #include "site_scheduler.h"
 #include "stop_request.h"
 
+#include <cstring>
 #include <filesystem>
+#include <future>
 
 namespace vorla {
 
 namespace {
+
+// A product listed and waiting for its pictures to be fetched.
+struct Prepared {
+    std::size_t index;
+    ProductDownload::Listing listing;
+};
+
+std::string ProductKeyOf(const BatchAddress& entry) {
+    return ProductKey(SiteShortName(entry.site), ItemIdFromAddress(entry.address));
+}
 
 void tally(RunSummary& summary, const ProductReport& report) {
     switch (report.outcome) {
@@ -36,35 +51,88 @@ void tally(RunSummary& summary, const ProductReport& report) {
 
 } // namespace
 
+int ExitCodeOf(const RunSummary& summary) {
+    if (summary.outputBroken)
+        return kExitOutput;
+    if (StopRequest::requested())
+        return kExitInterrupted;
+    if (summary.failed > 0)
+        return kExitFailed;
+    if (summary.blocked > 0)
+        return kExitBlocked;
+    return summary.stopped > 0 ? kExitFailed : kExitDone;
+}
+
 int RunGetCommand(const std::vector<std::string>& addresses, const BatchOptions& options, Progress& progress) {
     const auto start = std::chrono::steady_clock::now();
     const std::vector<BatchAddress> batch = CheckBatchAddresses(addresses);
     const TransportTemplate transport = CommandLineTransport();
     CookieJar cookieJar;
     std::error_code error;
-    std::filesystem::create_directories(options.outputFolder, error);
+    std::optional<OutputLock> lock; // a dry run writes nothing
+    if (!options.dryRun) {
+        std::filesystem::create_directories(options.outputFolder, error);
+        lock.emplace(options.outputFolder);
+    }
+    if (lock && lock->state() == OutputLock::State::Busy) {
+        PrintError("另一个 vorla-cli 正在使用输出文件夹 " + options.outputFolder + "，请等它结束后再运行");
+        return kExitOutput;
+    }
+    if (lock && lock->state() == OutputLock::State::Unwritable) {
+        PrintError("输出文件夹 " + options.outputFolder + " 无法写入：" + std::strerror(lock->error()));
+        return kExitOutput;
+    }
     std::map<std::string, std::string> knownFolders = FindProductFolders(options.outputFolder);
     ProductDownload product(options, transport, cookieJar, progress, knownFolders);
     SiteScheduler scheduler(SitesOf(batch), options.delay, options.blockedDelay);
 
+    // Lists the product; the site's pause runs from the end of its page's listing.
+    auto list = [&](std::size_t index) {
+        Prepared prepared{index, product.list(batch[index].address, batch[index].site)};
+        scheduler.finished(index, prepared.listing.blocked());
+        return prepared;
+    };
+    auto listNext = [&]() -> std::optional<Prepared> {
+        auto index =
+            scheduler.next([&](SiteCode site, double seconds) { progress.waiting(SiteShortName(site), seconds); });
+        return index ? std::optional<Prepared>(list(*index)) : std::nullopt;
+    };
+
     RunSummary summary;
     int started = 0;
-    while (auto index =
-               scheduler.next([&](SiteCode site, double seconds) { progress.waiting(SiteShortName(site), seconds); })) {
-        const BatchAddress& entry = batch[*index];
+    std::optional<Prepared> current = listNext();
+    while (current) {
+        const BatchAddress& entry = batch[current->index];
         progress.productStarted(++started, static_cast<int>(batch.size()), entry.address);
-        const ProductReport report = product.run(entry.address, entry.site);
-        scheduler.finished(*index, report.outcome == ProductReport::Outcome::Blocked);
+        const bool stopAfter = current->listing.blocked() && options.stopWhenBlocked;
+        // While this product's pictures arrive, the next product is listed when its site needs no pause.
+        std::future<std::optional<Prepared>> following;
+        if (!stopAfter && !options.dryRun) {
+            following = std::async(std::launch::async, [&]() -> std::optional<Prepared> {
+                // Another address of the product in hand waits until it is done, and then finds it in its folder.
+                auto index = scheduler.ready();
+                if (!index || ProductKeyOf(batch[*index]) == ProductKeyOf(entry))
+                    return std::nullopt;
+                return list(*index);
+            });
+        }
+        const ProductReport report = product.finish(current->listing);
         tally(summary, report);
         progress.productFinished(report);
-        if (report.outcome == ProductReport::Outcome::Blocked && options.stopWhenBlocked)
+        std::optional<Prepared> next = following.valid() ? following.get() : std::nullopt;
+        if (product.outputBroken()) {
+            summary.outputBroken = true;
             break;
+        }
+        if (stopAfter)
+            break;
+        current = next ? std::move(next) : listNext();
     }
     // Products never started (a stop, or --stop-when-blocked) count as stopped.
     summary.stopped += static_cast<int>(batch.size()) - started;
     summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     progress.runFinished(summary);
-    return summary.failed + summary.blocked + summary.stopped > 0 ? 1 : 0;
+    return ExitCodeOf(summary);
 }
 
 } // namespace vorla

@@ -1,11 +1,13 @@
 #include "json_progress.h"
 
+#include "printable_text.h"
+
 namespace vorla {
 
 using json = nlohmann::json;
 
 void PrintJsonLine(std::FILE* out, const json& object) {
-    const std::string line = object.dump(-1, ' ', false, json::error_handler_t::replace);
+    const std::string line = PrintableJson(object.dump(-1, ' ', false, json::error_handler_t::replace));
     std::fputs(line.c_str(), out);
     std::fputc('\n', out);
     std::fflush(out);
@@ -30,11 +32,23 @@ void JsonProgress::pictureDone(const ManifestRow& row, int done, int toFetch, st
         event["file"] = row.fileName;
     if (!row.reason.empty())
         event["reason"] = row.reason;
+    if (!row.reasonCode.empty())
+        event["reason_code"] = row.reasonCode;
     if (row.status == ManifestRow::Status::Downloaded)
         event["bytes"] = row.bytes;
     if (row.tries > 0)
         event["tries"] = row.tries;
     PrintJsonLine(m_out, event);
+}
+
+void JsonProgress::planned(const ManifestRow& row, bool fetch) {
+    PrintJsonLine(m_out, {{"event", "plan"},
+                          {"address", m_address},
+                          {"number", row.number},
+                          {"kind", KindName(row.kind)},
+                          {"source", row.address},
+                          {"status", StatusName(row.status)},
+                          {"fetch", fetch}});
 }
 
 void JsonProgress::productFinished(const ProductReport& report) {
@@ -46,6 +60,8 @@ void JsonProgress::productFinished(const ProductReport& report) {
                           {"downloaded", report.downloaded},
                           {"failed", report.failed},
                           {"to_fetch", report.total},
+                          {"changed", report.changed},
+                          {"phone", report.phone},
                           {"bytes", report.bytes},
                           {"seconds", report.seconds}});
 }
@@ -62,6 +78,7 @@ void JsonProgress::runFinished(const RunSummary& summary) {
                           {"skipped", summary.skipped},
                           {"stopped", summary.stopped},
                           {"pictures", summary.pictures},
+                          {"output_broken", summary.outputBroken},
                           {"bytes", summary.bytes},
                           {"seconds", summary.seconds}});
 }

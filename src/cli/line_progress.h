@@ -12,6 +12,7 @@ public:
     void productStarted(int index, int count, const std::string& address) override;
     void productListed(int rows, int toFetch) override;
     void pictureDone(const ManifestRow& row, int done, int toFetch, std::int64_t bytes, double seconds) override;
+    void planned(const ManifestRow& row, bool fetch) override;
     void productFinished(const ProductReport& report) override;
     void waiting(const std::string& site, double seconds) override;
     void runFinished(const RunSummary& summary) override;
@@ -19,6 +20,7 @@ public:
 protected:
     void print(const std::string& line);
     std::string finishedLine(const ProductReport& report) const;
+    std::string plannedLine(const ManifestRow& row, bool fetch) const;
     std::string prefix() const;
 
     std::FILE* m_out;

@@ -4,6 +4,7 @@
 #include "command_line_transport.h"
 #include "json_progress.h"
 #include "manifest.h"
+#include "printable_text.h"
 #include "product_extraction.h"
 #include "product_name.h"
 #include "site_scheduler.h"
@@ -25,13 +26,15 @@ const char* outcomeName(ProductExtraction::Outcome outcome) {
 }
 
 void printTable(std::FILE* out, const std::string& address, const ProductExtraction& extraction) {
-    std::fprintf(out, "%s\n", address.c_str());
+    std::fprintf(out, "%s\n", PrintableText(address).c_str());
     if (extraction.outcome != ProductExtraction::Outcome::Listed) {
-        std::fprintf(out, "  %s: %s\n", outcomeName(extraction.outcome), extraction.text.c_str());
+        const bool refused = extraction.outcome == ProductExtraction::Outcome::Refused;
+        std::fprintf(out, "  %s：%s\n", refused ? "被网站拦截" : "失败", PrintableText(extraction.text).c_str());
         return;
     }
     for (const PictureRow& row : extraction.list.rows())
-        std::fprintf(out, "%4s  %-11s  %s\n", row.caption.c_str(), KindName(row.kind).c_str(), row.address.c_str());
+        std::fprintf(out, "%4s  %-11s  %s\n", row.caption.c_str(), KindName(row.kind).c_str(),
+                     PrintableText(row.address).c_str());
     std::fflush(out);
 }
 
@@ -64,7 +67,7 @@ int RunListCommand(const std::vector<std::string>& addresses, const BatchOptions
             extraction = ExtractProduct(entry.address, entry.site, options.mainAndColour, options.background, transport,
                                         cookieJar);
         } else {
-            extraction.text = "not the address of a product page on a supported site";
+            extraction.text = "不是受支持网站的商品页地址";
         }
         const bool refused = extraction.outcome == ProductExtraction::Outcome::Refused;
         scheduler.finished(*index, refused);

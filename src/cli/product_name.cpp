@@ -186,4 +186,8 @@ std::string ExpandNamePattern(std::string_view pattern, std::string_view site, s
     return SafeFileName(replaceEach(pattern, values));
 }
 
+std::string ProductKey(std::string_view site, std::string_view itemId) {
+    return std::string(site) + "/" + std::string(itemId);
+}
+
 } // namespace vorla

@@ -32,6 +32,9 @@ std::string SafeFileName(std::string_view text);
 std::string ExpandNamePattern(std::string_view pattern, std::string_view site, std::string_view id,
                               std::string_view title);
 
+// What makes two addresses one product: its site and its item id ("taobao/601200300400").
+std::string ProductKey(std::string_view site, std::string_view itemId);
+
 inline constexpr const char* kDefaultNamePattern = "{site}-{id}";
 
 } // namespace vorla

@@ -26,6 +26,22 @@ std::string OutcomeName(ProductReport::Outcome outcome) {
     return "failed";
 }
 
+std::string OutcomeText(ProductReport::Outcome outcome) {
+    switch (outcome) {
+    case ProductReport::Outcome::Done:
+        return "完成";
+    case ProductReport::Outcome::Failed:
+        return "失败";
+    case ProductReport::Outcome::Blocked:
+        return "被网站拦截";
+    case ProductReport::Outcome::Skipped:
+        return "跳过";
+    case ProductReport::Outcome::Stopped:
+        return "已停止";
+    }
+    return "失败";
+}
+
 Progress::Style Progress::styleFor(std::FILE* out, bool json) {
     if (json)
         return Style::Json;

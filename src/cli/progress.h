@@ -20,6 +20,8 @@ struct ProductReport {
     int downloaded = 0; // pictures saved in this run
     int failed = 0;     // pictures that failed in this run
     int total = 0;      // pictures this run set out to fetch
+    int changed = 0;    // downloaded earlier, but the file went or changed: fetched again
+    int phone = 0;      // phone pictures in the folder after the conversion
     std::int64_t bytes = 0;
     double seconds = 0;
 };
@@ -34,9 +36,11 @@ struct RunSummary {
     int pictures = 0;
     std::int64_t bytes = 0;
     double seconds = 0;
+    bool outputBroken = false; // the run ended because the output could not be written
 };
 
-std::string OutcomeName(ProductReport::Outcome outcome);
+std::string OutcomeName(ProductReport::Outcome outcome); // "done", "failed", ... for scripts
+std::string OutcomeText(ProductReport::Outcome outcome); // "完成", "失败", ... for people
 
 // What a batch tells its user as it goes: a bar on a terminal, plain lines otherwise, one JSON object per event
 // for scripts. Everything goes to one output, in the order of the events.
@@ -47,6 +51,8 @@ public:
     // The product's rows are known; `toFetch` of them will be fetched in this run.
     virtual void productListed(int rows, int toFetch) = 0;
     virtual void pictureDone(const ManifestRow& row, int done, int toFetch, std::int64_t bytes, double seconds) = 0;
+    // With --dry-run, for each row: whether the run would fetch it.
+    virtual void planned(const ManifestRow& row, bool fetch) = 0;
     virtual void productFinished(const ProductReport& report) = 0;
     virtual void waiting(const std::string& site, double seconds) = 0;
     virtual void runFinished(const RunSummary& summary) = 0;

@@ -24,7 +24,7 @@ RetryingFetcher::RetryingFetcher(std::unique_ptr<PictureFetcher> inner, int maxT
 
 bool RetryingFetcher::worthRetrying(const HttpFailure& failure) {
     if (failure.kind == HttpFailure::Kind::Http)
-        return failure.status >= 500 && failure.status <= 599;
+        return failure.status == 429 || (failure.status >= 500 && failure.status <= 599);
     return failure.transient;
 }
 

@@ -26,6 +26,12 @@ std::optional<std::size_t> SiteScheduler::firstReady(Clock::time_point now, Cloc
     return std::nullopt;
 }
 
+std::optional<std::size_t> SiteScheduler::ready() const {
+    Clock::time_point earliest{};
+    SiteCode waitSite = kSiteUnknown;
+    return firstReady(Clock::now(), earliest, waitSite);
+}
+
 bool SiteScheduler::sleepUntil(Clock::time_point when) const {
     return StopRequest::sleepFor(std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now()));
 }

@@ -24,6 +24,8 @@ public:
     // `onWait` first with the site and the seconds, and ends early on a stop request). Nothing when all are done or
     // a stop was requested.
     template <typename OnWait> std::optional<std::size_t> next(OnWait onWait);
+    // The index of the next product when one may start now, without waiting; nothing otherwise.
+    std::optional<std::size_t> ready() const;
     void finished(std::size_t index, bool refused);
 
 private:

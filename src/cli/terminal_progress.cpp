@@ -1,5 +1,7 @@
 #include "terminal_progress.h"
 
+#include "printable_text.h"
+
 namespace vorla {
 
 namespace {
@@ -16,7 +18,7 @@ std::string bar(int done, int total) {
 
 void TerminalProgress::redraw(const std::string& line) {
     // Back to the start of the line and clear it, then the new text without a line end.
-    std::fputs(("\r\x1b[2K" + line).c_str(), m_out);
+    std::fputs(("\r\x1b[2K" + PrintableText(line)).c_str(), m_out);
     std::fflush(m_out);
 }
 
@@ -35,6 +37,12 @@ void TerminalProgress::pictureDone(const ManifestRow&, int done, int toFetch, st
     const auto rate = static_cast<std::int64_t>(seconds > 0 ? static_cast<double>(bytes) / seconds : 0);
     redraw(prefix() + bar(done, toFetch) + " " + std::to_string(done) + "/" + std::to_string(toFetch) + " " +
            HumanBytes(bytes) + " " + HumanBytes(rate) + "/s");
+}
+
+void TerminalProgress::planned(const ManifestRow& row, bool fetch) {
+    redraw(plannedLine(row, fetch));
+    std::fputc('\n', m_out);
+    std::fflush(m_out);
 }
 
 void TerminalProgress::productFinished(const ProductReport& report) {

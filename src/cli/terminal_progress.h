@@ -12,6 +12,7 @@ public:
     void productStarted(int index, int count, const std::string& address) override;
     void productListed(int rows, int toFetch) override;
     void pictureDone(const ManifestRow& row, int done, int toFetch, std::int64_t bytes, double seconds) override;
+    void planned(const ManifestRow& row, bool fetch) override;
     void productFinished(const ProductReport& report) override;
 
 private:

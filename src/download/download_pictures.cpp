@@ -32,19 +32,31 @@ std::string fileFailure() {
     return "the file could not be written: " + std::generic_category().message(errno);
 }
 
+std::string contentProblem(const DownloadRequest& request, std::string_view head) {
+    return request.checkContent ? request.checkContent(head) : std::string();
+}
+
 // Fetches one picture straight into its part file, which becomes the picture only once the reply is complete
 // with a success status and at least one byte.
 void fetchInto(PicturePartFile& part, const std::string& name, const PictureRow& row, const DownloadRequest& request,
                PictureFetcher& fetcher, RowOutcome& outcome) {
     if (!part.open()) {
         outcome.failure = fileFailure();
+        outcome.writeError = part.error();
     } else if (auto got = fetcher.get(row.address, part); !got) {
-        outcome.failure = failureText(got.error());
+        outcome.failure = part.error() != 0 ? "the file could not be written" : failureText(got.error());
+        outcome.writeError = part.error();
+        outcome.fetchFailure = got.error();
+        outcome.httpStatus = got.error().kind == HttpFailure::Kind::Http ? got.error().status : 0;
     } else if (part.size() == 0) {
         outcome.failure = "empty reply";
+    } else if (std::string problem = contentProblem(request, part.head()); !problem.empty()) {
+        outcome.failure = std::move(problem);
+        outcome.refusedContent = true;
     } else if (const std::string fileName = nameWithExtension(name, row, request, part.head());
                !part.commit(fileName)) {
         outcome.failure = fileFailure();
+        outcome.writeError = part.error();
     } else {
         outcome.saved = true;
         outcome.fileName = fileName;
@@ -53,11 +65,10 @@ void fetchInto(PicturePartFile& part, const std::string& name, const PictureRow&
     }
 }
 
-// Fetches and saves one picture and tells the port what became of it.
-bool fetchAndSave(const PictureRow& row, const DownloadRequest& request, int width, PictureFetcher* fetcher,
-                  DownloadPort& port) {
+// One row into its part file, which the caller keeps until it has seen the outcome's first bytes.
+RowOutcome fetchRow(const PictureRow& row, const DownloadRequest& request, int width, PictureFetcher* fetcher,
+                    std::optional<PicturePartFile>& part) {
     RowOutcome outcome;
-    std::optional<PicturePartFile> part; // lives until the port has seen the picture's first bytes
     try {
         const auto name = DownloadFileName(row.caption, row.kind, row.address, width);
         if (!name) {
@@ -77,6 +88,14 @@ bool fetchAndSave(const PictureRow& row, const DownloadRequest& request, int wid
         outcome = RowOutcome{};
         outcome.failure = "unexpected failure";
     }
+    return outcome;
+}
+
+// Fetches and saves one picture and tells the port what became of it.
+bool fetchAndSave(const PictureRow& row, const DownloadRequest& request, int width, PictureFetcher* fetcher,
+                  DownloadPort& port) {
+    std::optional<PicturePartFile> part; // lives until the port has seen the picture's first bytes
+    const RowOutcome outcome = fetchRow(row, request, width, fetcher, part);
     port.recordRow(row.id, outcome);
     return outcome.saved;
 }
@@ -119,6 +138,12 @@ void finish(const DownloadRequest& request, DownloadPort& port, int failed) {
 }
 
 } // namespace
+
+void FetchPictureRow(const PictureRow& row, const DownloadRequest& request, int width, PictureFetcher* fetcher,
+                     const std::function<void(const RowOutcome&)>& seen) {
+    std::optional<PicturePartFile> part;
+    seen(fetchRow(row, request, width, fetcher, part));
+}
 
 void DownloadPictures(const DownloadRequest& request, DownloadPort& port, const PictureFetcherFactory& makeFetcher) {
     try {

@@ -21,7 +21,16 @@ struct DownloadRequest {
     // The extension of a saved picture, with its dot, from its address and its first bytes. Unset (the window): the
     // address's own extension, PictureFileExtension.
     std::function<std::string(const std::string& address, std::string_view head)> extensionOf = nullptr;
+    // Why the first bytes are not to be kept, or empty when they are. Unset (the window): every reply is kept.
+    std::function<std::string(std::string_view head)> checkContent = nullptr;
 };
+
+// Fetches one row's picture with the fetcher straight into its part file in the request's folder and saves it
+// under its name (its number padded to `width` digits, its kind suffix, its extension), then hands what became of
+// it to `seen` (the outcome's head is valid during that call). Lets no exception out but those of `seen`.
+// `fetcher` may be null: the row then fails. Safe on several threads at once for rows of different numbers.
+void FetchPictureRow(const PictureRow& row, const DownloadRequest& request, int width, PictureFetcher* fetcher,
+                     const std::function<void(const RowOutcome&)>& seen);
 
 // The download job: fetches every row of the request one after the other with one fetcher, saves each picture
 // into the folder and marks the row "√", "×" or (video rows, never fetched) "...". A row that has left the list

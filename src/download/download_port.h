@@ -1,8 +1,10 @@
 #pragma once
 
+#include "http_client.h"
 #include "picture_list.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,12 @@ struct RowOutcome {
     std::uint64_t size = 0; // the saved picture's length in bytes
     std::string_view head;  // the saved picture's first bytes (PicturePartFile::kHeadSize); valid during the call only
     std::string failure;    // why nothing was saved, when not saved
+    // The kind of failure, for a front end that reports it: the HTTP status of a failed reply (0: none), the
+    // fetch's own failure, and the system's error number when the file could not be written (0: none).
+    long httpStatus = 0;
+    std::optional<HttpFailure> fetchFailure;
+    int writeError = 0;
+    bool refusedContent = false; // the request's content check refused the bytes
 };
 
 // The window as a running download job sees it. Calls that return void are handed over without waiting; calls

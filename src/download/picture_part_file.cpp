@@ -26,6 +26,7 @@ bool PicturePartFile::open() {
         m_fd = create();
     }
     m_failed = m_fd < 0;
+    m_errno = m_failed ? errno : 0;
     m_size = 0;
     m_head.clear();
     return !m_failed;
@@ -39,6 +40,7 @@ bool PicturePartFile::write(std::string_view bytes) {
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
+            m_errno = written < 0 ? errno : ENOSPC;
             m_failed = true;
             break;
         }
@@ -67,6 +69,7 @@ bool PicturePartFile::commit(const std::string& name) {
     m_fd = -1;
     if (closed && std::rename(m_part.c_str(), m_target.c_str()) == 0)
         return true;
+    m_errno = errno;
     ::unlink(m_part.c_str());
     return false;
 }

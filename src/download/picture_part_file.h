@@ -29,6 +29,9 @@ public:
     // with); false (and the part file gone) when anything failed.
     bool commit(const std::string& name = {});
 
+    // The system's error number of the last failed open, write or rename; 0 when none failed.
+    int error() const { return m_errno; }
+
     static constexpr std::size_t kHeadSize = 256 * 1024;
 
 private:
@@ -41,6 +44,7 @@ private:
     int m_fd = -1;
     std::size_t m_size = 0;
     bool m_failed = false;
+    int m_errno = 0;
 };
 
 } // namespace vorla

@@ -81,10 +81,20 @@ TEST(CliUsage, UsageErrorsGiveExitCodeTwoAndHelpAndVersionZero) {
         {{"--help"}, 0, "Exit codes"},
         {{"--help-all"}, 0, "--retry-failed"},
         {{}, 2, "A subcommand is required"},
-        {{"fetch"}, 2, "subcommand"},
-        {{"get"}, 2, "no product address"},
+        {{"frobnicate"}, 2, "未知的命令 frobnicate"},
+        {{"get"}, 2, "没有给出商品地址"},
         {{"get", "--delay", "-1", "https://item.jd.com/1.html"}, 2, "--delay"},
         {{"get", "--phone", "480,960,101", "https://item.jd.com/1.html"}, 2, "quality"},
+        {{"get", "--phone", "abc", "https://item.jd.com/1.html"}, 2, "width"},
+        {{"get", "--phone", "0", "https://item.jd.com/1.html"}, 2, "width"},
+        {{"get", "--phone", "-5", "https://item.jd.com/1.html"}, 2, "width"},
+        {{"get", "--phone", "750,abc", "https://item.jd.com/1.html"}, 2, "height"},
+        {{"get", "--phone", "100000", "https://item.jd.com/1.html"}, 2, "width"},
+        {{"get", "--name", "{site}-{sku}", "https://item.jd.com/1.html"}, 2, "{sku}"},
+        {{"get", "--connections", "0", "https://item.jd.com/1.html"}, 2, "--connections"},
+        {{"get", "--config-dir", "nowhere", "https://item.jd.com/1.html"}, 2, "nowhere"},
+        {{"convert", "in", "out", "--width", "0"}, 2, "width"},
+        {{"convert", "in", "out", "--width", "100000"}, 2, "width"},
         {{"get", "-i", "missing.txt"}, 2, "missing.txt"},
         {{"convert", "in"}, 2, "output"},
         {{"convert", "in", "out", "--format", "bmp"}, 2, "jpg, tif, gif, png"},
@@ -93,6 +103,7 @@ TEST(CliUsage, UsageErrorsGiveExitCodeTwoAndHelpAndVersionZero) {
         CliProcess cli(c.arguments, TransportTemplate{}, temp.path());
         EXPECT_EQ(cli.wait(), c.code) << c.arguments.size() << " " << cli.err();
         EXPECT_NE((cli.out() + cli.err()).find(c.printed), std::string::npos) << cli.out() << cli.err();
+        EXPECT_EQ((cli.out() + cli.err()).find("e+308"), std::string::npos) << cli.err();
     }
 }
 
@@ -162,6 +173,23 @@ TEST(CliConvert, CutAtBlankEndsTheStripAboveTheLineOfText) {
     EXPECT_EQ(stripHeights({"--config-dir", temp.path().string()}), (std::vector<int>{57, 60, 3}));
     EXPECT_EQ(stripHeights({"--config-dir", temp.path().string(), "--no-cut-at-blank"}), (std::vector<int>{60, 60}));
     EXPECT_EQ(stripHeights({"--config-dir", (temp.path() / "in").string()}), (std::vector<int>{60, 60}));
+}
+
+// Pictures of one name in two folders keep their own outputs: the output mirrors the input tree, and the output
+// folder is made when missing.
+TEST(CliConvert, TheOutputMirrorsTheInputTreeAndIsCreated) {
+    TempFolder temp;
+    fs::create_directories(temp.path() / "in" / "x");
+    fs::create_directories(temp.path() / "in" / "y");
+    writeFile(temp.path() / "in" / "x" / "p.jpg", encodedPicture(40, 20, ".jpg"));
+    writeFile(temp.path() / "in" / "y" / "p.jpg", encodedPicture(60, 20, ".jpg"));
+    writeFile(temp.path() / "in" / "top.jpg", encodedPicture(30, 20, ".jpg"));
+    CliProcess cli({"convert", "in", "new/out", "--width", "20"}, TransportTemplate{}, temp.path());
+    ASSERT_EQ(cli.wait(), 0) << cli.out() << cli.err();
+    EXPECT_EQ(entryNames(temp.path() / "new" / "out"), (std::set<std::string>{"Phone_top.jpg", "x", "y"}));
+    EXPECT_EQ(entryNames(temp.path() / "new" / "out" / "x"), (std::set<std::string>{"Phone_p.jpg"}));
+    EXPECT_EQ(entryNames(temp.path() / "new" / "out" / "y"), (std::set<std::string>{"Phone_p.jpg"}));
+    EXPECT_NE(cli.out().find("已转换 3 张"), std::string::npos) << cli.out();
 }
 
 } // namespace

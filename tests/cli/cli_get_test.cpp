@@ -1,5 +1,6 @@
 // vorla-cli get, run as a process against the local shops' web: folders, manifests, names by content, resume,
 // Ctrl+C, retries and a list file with bad entries.
+#include "cli_get_support.h"
 #include "cli_process.h"
 #include "fault_server.h"
 #include "refusal_markers.h"
@@ -10,9 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <condition_variable>
 #include <csignal>
-#include <mutex>
 
 using namespace vorla;
 using namespace vorla::test;
@@ -25,74 +24,6 @@ namespace {
 // of the product.
 const std::string kCheckedAddress = "https://detail.tmall.hk/hk/item.htm?id=601200300411";
 const std::string kCheckPage = "<html><head><title>验证</title></head><body><!--rgv587_flag:sm--></body></html>";
-
-const std::vector<std::string> kQuick = {"--delay", "0", "--retry-wait", "0.01"};
-
-std::vector<std::string> getArguments(std::vector<std::string> extra, const std::string& output = "out") {
-    std::vector<std::string> arguments = {"get", "-o", output};
-    arguments.insert(arguments.end(), kQuick.begin(), kQuick.end());
-    arguments.insert(arguments.end(), extra.begin(), extra.end());
-    return arguments;
-}
-
-json manifestOf(const fs::path& folder) {
-    return json::parse(readFile(folder / "manifest.json"));
-}
-
-std::vector<std::string> rowStatuses(const json& manifest) {
-    std::vector<std::string> statuses;
-    for (const json& row : manifest["rows"])
-        statuses.push_back(row["status"].get<std::string>());
-    return statuses;
-}
-
-std::set<std::string> pictureFiles(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name != "manifest.json")
-            names.insert(name);
-    }
-    return names;
-}
-
-std::size_t requestsFor(LocalWeb& web, const std::string& address) {
-    return web.serverFor(address).requestsFor(pathOf(address)).size();
-}
-
-// A picture route that holds its reply until released, and tells when its request has come. The route keeps the
-// state alive, so a reply still held when the test ends finds it.
-class HeldPicture {
-public:
-    HeldPicture(LocalWeb& web, const std::string& address, std::string bytes) : m_state(std::make_shared<State>()) {
-        web.serverFor(address).handle(pathOf(address), [state = m_state, bytes](const RecordedRequest&) {
-            std::unique_lock lock(state->mutex);
-            state->arrived = true;
-            state->changed.notify_all();
-            state->changed.wait(lock, [&] { return state->released; });
-            return TestServer::Reply{200, bytes, "image/jpeg", {}};
-        });
-    }
-    ~HeldPicture() { release(); }
-    bool waitForRequest() {
-        std::unique_lock lock(m_state->mutex);
-        return m_state->changed.wait_for(lock, std::chrono::seconds(60), [this] { return m_state->arrived; });
-    }
-    void release() {
-        std::lock_guard lock(m_state->mutex);
-        m_state->released = true;
-        m_state->changed.notify_all();
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool arrived = false;
-        bool released = false;
-    };
-    std::shared_ptr<State> m_state;
-};
 
 class CliGet : public ::testing::Test {
 protected:
@@ -135,10 +66,10 @@ TEST_F(CliGet, WritesAFolderAndAManifestPerProduct) {
 
     const json taobaoManifest = manifestOf(out() / "taobao-601200300400");
     std::vector<std::string> expected(taobao.rows.size(), "downloaded");
-    expected[6] = "skipped"; // the video row
+    expected[6] = "skipped"; // the video row: its address is the video's information, not a file
     EXPECT_EQ(rowStatuses(taobaoManifest), expected);
     EXPECT_EQ(taobaoManifest["rows"][6]["kind"], "video");
-    EXPECT_NE(cli.out().find("products: 2 done, 0 blocked, 0 failed"), std::string::npos) << cli.out();
+    EXPECT_NE(cli.out().find("商品：完成 2 个，被拦截 0 个，失败 0 个"), std::string::npos) << cli.out();
 }
 
 TEST_F(CliGet, IdenticalPicturesAreMarkedAndDedupeRemovesTheLaterCopies) {
@@ -172,7 +103,7 @@ TEST_F(CliGet, IdenticalPicturesAreMarkedAndDedupeRemovesTheLaterCopies) {
 TEST_F(CliGet, ARunKilledMidProductIsCompletedByTheNextRun) {
     const ServedSite jd = serveSite(web, "jd");
     auto held = std::make_unique<HeldPicture>(web, jd.rows[4].address, encodedPicture(50, 20, ".jpg"));
-    CliProcess killed(getArguments({jd.address}), web.transport(), temp.path());
+    CliProcess killed(getArguments({"--connections", "1", jd.address}), web.transport(), temp.path());
     ASSERT_TRUE(held->waitForRequest());
     killed.signal(SIGKILL);
     EXPECT_EQ(killed.wait(), 128 + SIGKILL);
@@ -199,7 +130,7 @@ TEST_F(CliGet, ARunKilledMidProductIsCompletedByTheNextRun) {
 
     CliProcess again(getArguments({jd.address}), web.transport(), temp.path());
     ASSERT_EQ(again.wait(), 0);
-    EXPECT_NE(again.out().find("skipped: already complete"), std::string::npos) << again.out();
+    EXPECT_NE(again.out().find("跳过：已完成"), std::string::npos) << again.out();
     EXPECT_EQ(requestsFor(web, jd.address), 1u);
     EXPECT_EQ(requestsFor(web, jd.rows[0].address), 1u);
 }
@@ -207,11 +138,11 @@ TEST_F(CliGet, ARunKilledMidProductIsCompletedByTheNextRun) {
 TEST_F(CliGet, CtrlCEndsThePictureInHandAndLeavesATruthfulManifest) {
     const ServedSite jd = serveSite(web, "jd");
     HeldPicture held(web, jd.rows[4].address, encodedPicture(50, 20, ".jpg"));
-    CliProcess cli(getArguments({jd.address}), web.transport(), temp.path());
+    CliProcess cli(getArguments({"--connections", "1", jd.address}), web.transport(), temp.path());
     ASSERT_TRUE(held.waitForRequest());
     cli.signal(SIGINT);
     held.release();
-    EXPECT_EQ(cli.wait(), 1);
+    EXPECT_EQ(cli.wait(), 130);
 
     const fs::path folder = out() / "jd-100012345678";
     const json manifest = manifestOf(folder);
@@ -293,16 +224,17 @@ TEST_F(CliGet, AListFileWithBadEntriesCompletesTheGoodOnes) {
     EXPECT_EQ(blocked["status"], "blocked");
     EXPECT_EQ(blocked["reason_code"], "refused");
     EXPECT_NE(blocked["reason"].get<std::string>().find("安全验证页面"), std::string::npos);
-    EXPECT_NE(cli.out().find("products: 2 done, 1 blocked, 3 failed"), std::string::npos) << cli.out();
+    EXPECT_NE(cli.out().find("商品：完成 2 个，被拦截 1 个，失败 3 个"), std::string::npos) << cli.out();
 }
 
 TEST_F(CliGet, StopWhenBlockedEndsTheRunAtTheFirstRefusal) {
     const ServedSite jd = serveSite(web, "jd");
     web.serve(kCheckedAddress, kCheckPage);
     CliProcess cli(getArguments({"--stop-when-blocked", kCheckedAddress, jd.address}), web.transport(), temp.path());
-    EXPECT_EQ(cli.wait(), 1);
+    EXPECT_EQ(cli.wait(), 3);
     EXPECT_EQ(requestsFor(web, jd.address), 0u);
-    EXPECT_NE(cli.out().find("0 done, 1 blocked, 0 failed, 0 skipped, 1 stopped"), std::string::npos) << cli.out();
+    EXPECT_NE(cli.out().find("完成 0 个，被拦截 1 个，失败 0 个，跳过 0 个，停止 1 个"), std::string::npos)
+        << cli.out();
 }
 
 TEST_F(CliGet, TheNamePatternTakesThePagesTitle) {
@@ -339,8 +271,13 @@ TEST_F(CliGet, JsonEventsForScripts) {
     EXPECT_EQ(events.front()["event"], "product");
     EXPECT_EQ(events[1]["event"], "listed");
     EXPECT_EQ(events[1]["to_fetch"], jd.rows.size());
-    EXPECT_EQ(events[2]["event"], "picture");
-    EXPECT_EQ(events[2]["file"], "1-主图.jpg");
+    std::set<std::string> files; // the pictures end in any order, several being fetched at once
+    for (std::size_t i = 2; i < 2 + jd.rows.size(); ++i) {
+        EXPECT_EQ(events[i]["event"], "picture");
+        files.insert(events[i]["file"].get<std::string>());
+    }
+    EXPECT_TRUE(files.contains("1-主图.jpg"));
+    EXPECT_EQ(files.size(), jd.rows.size());
     EXPECT_EQ(events[events.size() - 2]["outcome"], "done");
     EXPECT_EQ(events.back()["event"], "summary");
     EXPECT_EQ(events.back()["pictures"], jd.rows.size());

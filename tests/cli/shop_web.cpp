@@ -71,11 +71,10 @@ ServedSite serveSite(LocalWeb& web, const std::string& name, int firstWidth) {
             web.serveFile(value.substr(0, value.rfind(' ')), dir / value.substr(value.rfind(' ') + 1));
         } else if (key == "main" || key == "colour" || key == "description" || key == "video") {
             site.rows.push_back({kindNamed(key), value, width});
-            if (key != "video") {
-                const std::string picture = encodedPicture(width, width / 2, ".jpg");
-                web.serverFor(value).serveBytes(pathOf(value), picture, "image/jpeg");
-                web.serverFor(value).serveBytes(encodedPath(pathOf(value)), picture, "image/jpeg");
-            }
+            const std::string bytes = key == "video" ? kSmallVideo : encodedPicture(width, width / 2, ".jpg");
+            const std::string type = key == "video" ? "video/mp4" : "image/jpeg";
+            web.serverFor(value).serveBytes(pathOf(value), bytes, type);
+            web.serverFor(value).serveBytes(encodedPath(pathOf(value)), bytes, type);
             ++width;
         }
     }

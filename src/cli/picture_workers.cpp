@@ -1,0 +1,175 @@
+#include "picture_workers.h"
+
+#include "download_pictures.h"
+#include "http_picture_fetcher.h"
+#include "picture_file_name.h"
+#include "picture_size.h"
+#include "sha256_digest.h"
+#include "stop_request.h"
+#include "video_download.h"
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <thread>
+
+namespace vorla {
+
+namespace {
+
+// Pictures follow redirects as pages do.
+RequestProfile pictureProfile() {
+    RequestProfile profile = PictureRequestProfile();
+    profile.followRedirects = true;
+    return profile;
+}
+
+bool isOutputError(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EACCES || error == EPERM || error == EROFS;
+}
+
+} // namespace
+
+struct PictureWorkers::Worker {
+    std::unique_ptr<RetryingFetcher> fetcher;
+    ContentSniffer sniffer;
+    std::string_view lastHead;
+    std::string lastType;
+
+    // The naming, the content check and the record ask for the same bytes in turn: the last answer is kept.
+    const std::string& typeOf(std::string_view head) {
+        if (head.data() != lastHead.data() || head.size() != lastHead.size()) {
+            lastType = sniffer.typeOf(head);
+            lastHead = head;
+        }
+        return lastType;
+    }
+};
+
+PictureFailure DescribeFailure(const RowOutcome& outcome) {
+    if (outcome.writeError != 0) {
+        const int error = outcome.writeError;
+        const bool full = error == ENOSPC || error == EDQUOT;
+        const char* code = full ? "disk-full" : error == EFBIG ? "file-too-large" : "unwritable";
+        return {isOutputError(error) ? code : "write-failed", std::string("文件无法写入：") + std::strerror(error),
+                isOutputError(error)};
+    }
+    if (outcome.httpStatus != 0)
+        return {"http-" + std::to_string(outcome.httpStatus), "HTTP " + std::to_string(outcome.httpStatus), false};
+    if (outcome.fetchFailure) {
+        const HttpFailure& failure = *outcome.fetchFailure;
+        switch (failure.kind) {
+        case HttpFailure::Kind::TooLarge:
+            return {"too-large", "图片过大：" + failure.message, false};
+        case HttpFailure::Kind::Deadline:
+            return {"timeout", "超时：" + failure.message, false};
+        case HttpFailure::Kind::BadAddress:
+            return {"bad-address", "地址无效：" + failure.message, false};
+        case HttpFailure::Kind::Http:
+        case HttpFailure::Kind::Transport:
+            break;
+        }
+        return {failure.transient ? "network-transient" : "network", "网络错误：" + failure.message, false};
+    }
+    if (outcome.refusedContent)
+        return {"not-a-picture", outcome.failure, false};
+    if (outcome.failure == "empty reply")
+        return {"empty", "回复为空", false};
+    return {"failed", outcome.failure, false};
+}
+
+bool IsPictureContent(const std::string& mediaType) {
+    return !(mediaType.starts_with("text/") || mediaType == "application/json" || mediaType == "application/xml" ||
+             mediaType == "application/xhtml+xml" || mediaType == "application/javascript" ||
+             mediaType == "application/x-empty" || mediaType == "inode/x-empty");
+}
+
+PictureWorkers::PictureWorkers(const TransportTemplate& transport, const Options& options)
+    : m_transport(transport), m_options(options) {
+    if (m_options.connections < 1)
+        m_options.connections = 1;
+}
+
+PictureWorkers::~PictureWorkers() = default;
+
+PictureWorkers::Worker& PictureWorkers::worker(std::size_t index) {
+    while (m_workers.size() <= index) {
+        auto made = std::make_unique<Worker>();
+        made->fetcher =
+            std::make_unique<RetryingFetcher>(std::make_unique<HttpPictureFetcher>(m_transport, pictureProfile()),
+                                              m_options.maxTries, m_options.retryWait);
+        m_workers.push_back(std::move(made));
+    }
+    return *m_workers[index];
+}
+
+void PictureWorkers::fetch(const std::string& folder, const std::vector<PictureRow>& rows, int width,
+                           ManifestRecorder& recorder) {
+    std::atomic<std::size_t> next{0};
+    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(m_options.connections), rows.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < count; ++i)
+        worker(i); // made here, so that no two threads make workers at once
+    for (std::size_t i = 0; i + 1 < count; ++i)
+        threads.emplace_back([&, i] { work(*m_workers[i], folder, rows, width, recorder, next); });
+    if (count > 0)
+        work(*m_workers[count - 1], folder, rows, width, recorder, next);
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+void PictureWorkers::work(Worker& worker, const std::string& folder, const std::vector<PictureRow>& rows, int width,
+                          ManifestRecorder& recorder, std::atomic<std::size_t>& next) {
+    DownloadRequest request;
+    request.folder = folder;
+    request.extensionOf = [&worker](const std::string& address, std::string_view head) {
+        return ExtensionForContent(worker.typeOf(head), PictureFileExtension(address));
+    };
+    request.checkContent = [&worker](std::string_view head) {
+        const std::string& type = worker.typeOf(head);
+        return IsPictureContent(type) ? std::string() : "不是图片：" + type;
+    };
+    for (std::size_t index = next++; index < rows.size(); index = next++) {
+        if (StopRequest::requested() || m_outputBroken)
+            return;
+        const PictureRow& row = rows[index];
+        FetchedRow fetched;
+        fetched.number = static_cast<int>(row.id);
+        auto seen = [&](const RowOutcome& outcome) {
+            fetched.tries = worker.fetcher->lastTries();
+            if (!outcome.saved) {
+                const PictureFailure failure = DescribeFailure(outcome);
+                fetched.reasonCode = failure.code;
+                fetched.reason = failure.message;
+                if (failure.outputBroken)
+                    m_outputBroken = true;
+                return;
+            }
+            fetched.saved = true;
+            fetched.fileName = outcome.fileName;
+            fetched.bytes = static_cast<std::int64_t>(outcome.size);
+            fetched.contentType = worker.typeOf(outcome.head);
+            const std::optional<PixelSize> size = ReadPixelSize(outcome.head, fetched.contentType);
+            fetched.width = size ? size->width : 0;
+            fetched.height = size ? size->height : 0;
+            try {
+                fetched.sha256 = Sha256FileHex(std::filesystem::u8path(folder) / outcome.fileName);
+            } catch (const std::exception&) {
+                fetched.sha256.clear(); // the file went away at once: it has no digest and no duplicates
+            }
+        };
+        if (row.kind == PictureKind::ProductVideo) {
+            auto extension = [&worker](std::string_view head) {
+                return ExtensionForContent(worker.typeOf(head), ".mp4");
+            };
+            FetchVideoRow(row, folder, width, *worker.fetcher, extension, request.checkContent, seen);
+        } else {
+            FetchPictureRow(row, request, width, worker.fetcher.get(), seen);
+        }
+        worker.lastHead = {}; // the next picture's head may sit at the same place
+        recorder.record(fetched);
+    }
+}
+
+} // namespace vorla
