@@ -128,6 +128,7 @@ void TMainForm::OKSpeedButtonClick() {
 
 void TMainForm::startExtraction(std::function<void(ExtractionPort&, const TransportTemplate&, CookieJar&)> job) {
     m_model->clear();
+    m_pageCookies.reset();
     // A download under way keeps its button off; it turns it on itself when it ends.
     if (!m_downloadRunning)
         DownSpeedButton->setEnabled(true);
@@ -195,7 +196,8 @@ void TMainForm::DownSpeedButtonClick() {
         return;
     m_downloadRunning = true;
     auto port = std::make_shared<DownloadWindowPort>(m_bridge, this);
-    PictureFetcherFactory fetchers = m_fetcherFactory ? m_fetcherFactory : HttpPictureFetcher::factory(m_transport);
+    PictureFetcherFactory fetchers =
+        m_fetcherFactory ? m_fetcherFactory : HttpPictureFetcher::factory(m_transport, m_pageCookies);
     startJobThread([request = std::move(*request), port, fetchers] { DownloadPictures(request, *port, fetchers); },
                    [this] { downloadJobEnabled(true); });
 }

@@ -41,6 +41,7 @@ int RunGetCommand(const std::vector<std::string>& addresses, const BatchOptions&
     const std::vector<BatchAddress> batch = CheckBatchAddresses(addresses);
     const TransportTemplate transport = CommandLineTransport();
     CookieJar cookieJar;
+    AddCookies(cookieJar, options.cookies);
     std::error_code error;
     std::filesystem::create_directories(options.outputFolder, error);
     std::map<std::string, std::string> knownFolders = FindProductFolders(options.outputFolder);

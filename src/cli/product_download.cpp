@@ -226,8 +226,10 @@ void ProductDownload::fetchRows(const std::string& folder, Manifest& manifest, P
 
 PictureFetcher& ProductDownload::fetcher() {
     if (!m_fetcher) {
-        m_fetcher = std::make_unique<RetryingFetcher>(std::make_unique<HttpPictureFetcher>(m_transport),
-                                                      m_options.maxTries, m_options.retryWait);
+        m_fetcher = std::make_unique<RetryingFetcher>(
+            std::make_unique<HttpPictureFetcher>(m_transport, PictureRequestProfile(),
+                                                 m_options.cookies.empty() ? nullptr : &m_cookieJar),
+            m_options.maxTries, m_options.retryWait);
     }
     return *m_fetcher;
 }

@@ -1,0 +1,24 @@
+// The product pages the companion sends: the host names and paths of the supported sites. The native host checks
+// every address again by the program's own site table; this list only decides where the entries are offered.
+"use strict";
+
+const VORLA_PRODUCT_PATTERNS = [
+  "*://*.aliexpress.com/*",
+  "*://detail.tmall.com/*",
+  "*://detail.tmall.hk/*",
+  "*://item.taobao.com/*",
+  "*://detail.1688.com/offer/*",
+  "*://*.dhgate.com/*",
+  "*://item.jd.com/*",
+  "*://item.meilishuo.com/detail/*",
+  "*://product.suning.com/*",
+  "*://item.gome.com.cn/*",
+  "*://item.vancl.com/*",
+  "*://www.eelly.com/goods/*",
+  "*://product.dangdang.com/*",
+  "*://www.alibaba.com/product-detail/*",
+  "*://www.ebay.com/itm/*",
+  "*://shop.mogujie.com/detail/*",
+  "*://item.yhd.com/item/*",
+  "*://www.opple.com.cn/index.php/*",
+];
