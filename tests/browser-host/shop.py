@@ -12,6 +12,7 @@ import http.server
 import os
 import re
 import secrets
+import socketserver
 import ssl
 import threading
 
@@ -96,17 +97,35 @@ class Shop:
                 self.end_headers()
                 self.wfile.write(data)
 
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.server.daemon_threads = True
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         tls = os.path.join(FIXTURES, "tls")
         context.load_cert_chain(os.path.join(tls, "server.pem"), os.path.join(tls, "server.key"))
+
+        class Tunnel(Handler):
+            """A proxy that takes CONNECT for any host and is that host itself behind it, for a browser that can
+            send every https request through a proxy but cannot map a host name to a port (Firefox)."""
+
+            def do_CONNECT(self):
+                self.send_response(200, "Connection established")
+                self.end_headers()
+                self.connection = context.wrap_socket(self.connection, server_side=True)
+                self.rfile = self.connection.makefile("rb")
+                self.wfile = socketserver._SocketWriter(self.connection)
+                self.close_connection = False
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.server.daemon_threads = True
         self.server.socket = context.wrap_socket(self.server.socket, server_side=True)
         self.port = self.server.server_address[1]
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.proxy = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Tunnel)
+        self.proxy.daemon_threads = True
+        self.proxy_port = self.proxy.server_address[1]
+        for server in (self.server, self.proxy):
+            threading.Thread(target=server.serve_forever, daemon=True).start()
 
     def stop(self):
         self.server.shutdown()
+        self.proxy.shutdown()
 
     def logged_in(self, request):
         return f"{COOKIE}={self.secret}" in (request.headers.get("Cookie") or "")
