@@ -5,6 +5,7 @@
 #include "form_fixture.h"
 #include "job_threads.h"
 #include "message_frames.h"
+#include "single_instance.h"
 #include "test_server.h"
 #include "window_channel.h"
 
@@ -20,9 +21,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <thread>
 
 using namespace vorla;
 
@@ -198,6 +202,57 @@ TEST_F(BrowserWindowTest, ARefusalPageIsAnsweredBeforeTheUserClosesTheBox) {
     EXPECT_EQ(answer["listed"], 0);
     EXPECT_NE(answer["status"].get<std::string>().find("登录"), std::string::npos) << answer.dump();
     EXPECT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
+}
+
+} // namespace
+
+namespace {
+
+// The host's view of the channel and the window's own are one socket.
+TEST(BrowserChannelTest, TheHostFindsTheSocketTheGuardListensOn) {
+    test::TempFolder runtime;
+    const QByteArray old = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.str()));
+    EXPECT_EQ(WindowChannelPath(), SingleInstance::serverName().toStdString());
+    qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(WindowChannelPath(), SingleInstance::serverName().toStdString());
+    qputenv("XDG_RUNTIME_DIR", old);
+}
+
+class BrowserGuardTest : public FormTest {};
+
+// The whole way from the host's hand-over to the window's answer: the guard hands a page socket to the channel
+// and goes on answering a second copy's request.
+TEST_F(BrowserGuardTest, TheGuardHandsAPageOverAndStillAnswersASecondCopy) {
+    test::TempFolder runtime;
+    const QByteArray old = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.str()));
+    {
+        SingleInstance guard;
+        ASSERT_TRUE(guard.isFirst());
+        QObject::connect(&guard, &SingleInstance::pageOffered, form.get(),
+                         [this](QLocalSocket* socket) { new BrowserPageChannel(socket, *form); });
+        enterWorkPage();
+        std::optional<std::string> answer;
+        std::atomic<bool> done{false};
+        const BrowserPage page = browserPage("eelly", "https://www.eelly.com/goods/3012345.html", {});
+        std::thread host([&] {
+            answer = HandPageToWindow(page, std::chrono::seconds(20));
+            done = true;
+        });
+        EXPECT_TRUE(waitUntil([&] { return done.load(); }));
+        host.join();
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(nlohmann::json::parse(*answer)["listed"], 7);
+
+        SingleInstance second;
+        EXPECT_FALSE(second.isFirst());
+        bool answered = false;
+        QObject::connect(&second, &SingleInstance::answered, [&] { answered = true; });
+        second.askRunningCopy(5000);
+        EXPECT_TRUE(waitUntil([&] { return answered; }));
+    }
+    qputenv("XDG_RUNTIME_DIR", old);
 }
 
 } // namespace
