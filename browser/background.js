@@ -8,6 +8,7 @@ const HOST = "vorla.browser_host";
 const SCROLL_LIMIT_MS = 8000;
 const MENU_PAGE = "vorla-send-page";
 const MENU_TABS = "vorla-send-tabs";
+const NOT_A_PRODUCT_PAGE = "这不是支持的网站的商品详情页，没有读取该页面。";
 
 if (typeof importScripts === "function")
   importScripts("sites.js", "page.js");
@@ -51,6 +52,13 @@ async function cookiesOf(address) {
 }
 
 async function sendTab(tabId) {
+  // A page of another site is never read: the button works on every tab, the companion on product pages only.
+  const tab = await api.tabs.get(tabId);
+  if (tab.url === undefined || !vorlaIsProductPage(tab.url)) {
+    const answer = { ok: false, error: NOT_A_PRODUCT_PAGE };
+    showOnButton(tabId, "!", answer.error);
+    return answer;
+  }
   showOnButton(tabId, "…", "正在读取页面…");
   let page;
   try {

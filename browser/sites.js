@@ -22,3 +22,21 @@ const VORLA_PRODUCT_PATTERNS = [
   "*://item.yhd.com/item/*",
   "*://www.opple.com.cn/index.php/*",
 ];
+
+// True when the address is one the patterns name (scheme http or https, host, path start).
+function vorlaIsProductPage(address) {
+  let url;
+  try {
+    url = new URL(address);
+  } catch (error) {
+    return false;
+  }
+  if (url.protocol !== "http:" && url.protocol !== "https:")
+    return false;
+  return VORLA_PRODUCT_PATTERNS.some((pattern) => {
+    const [, host, path] = pattern.match(/^\*:\/\/([^/]+)(\/.*)\*$/);
+    const hostMatches = host.startsWith("*.") ?
+      url.hostname === host.slice(2) || url.hostname.endsWith(host.slice(1)) : url.hostname === host;
+    return hostMatches && url.pathname.startsWith(path);
+  });
+}

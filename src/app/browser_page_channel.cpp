@@ -27,8 +27,12 @@ BrowserPageChannel::BrowserPageChannel(QLocalSocket* socket, TMainForm& form)
 }
 
 void BrowserPageChannel::read() {
-    if (!m_socket || m_handed)
+    if (!m_socket)
         return;
+    if (m_handed) {
+        m_socket->readAll(); // one message a connection: whatever follows it is dropped
+        return;
+    }
     m_bytes += m_socket->readAll();
     if (m_bytes.size() < kHeadSize)
         return;

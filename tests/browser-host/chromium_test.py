@@ -127,6 +127,16 @@ def main():
         run.check_refusal_answer("Chromium", tools.evaluate(session, SEND_TAB % shop.DENIED))
         tools.call("Target.closeTarget", targetId=denied)
 
+        # Another page of the site is not read: the extension refuses it before the host hears of it.
+        other = tools.call("Target.createTarget", url="https://www.eelly.com" + shop.SHOP_PAGE)["targetId"]
+        companion_run.wait_for("the shop page", lambda: tools.evaluate(
+            session, f"chrome.tabs.query({{url: '*://www.eelly.com{shop.SHOP_PAGE}*', status: 'complete'}})"
+                     ".then((tabs) => tabs.length)"))
+        answer = tools.evaluate(session, SEND_TAB % shop.SHOP_PAGE)
+        run.check(answer == {"ok": False, "error": "这不是支持的网站的商品详情页，没有读取该页面。", "ms": answer.get("ms")},
+                  f"the shop page is refused unread: {answer}")
+        tools.call("Target.closeTarget", targetId=other)
+
         tools.call("Target.createTarget", url="https://www.eelly.com" + shop.SERVED)
         companion_run.wait_for("the second product page", lambda: tools.evaluate(
             session, f"chrome.tabs.query({{url: '*://www.eelly.com{shop.SERVED}*', status: 'complete'}})"

@@ -20,6 +20,7 @@ FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtu
 SCRIPTED = "/goods/3012345.html"
 SERVED = "/goods/3012346.html"
 DENIED = "/goods/4000000.html"
+SHOP_PAGE = "/shop/1.html"  # a page of the site that is no product page
 COOKIE = "eelly_auth"
 
 WALL = ("<!DOCTYPE html><html><head><title>Access Denied</title></head><body><h1>Access Denied</h1>"
@@ -162,6 +163,8 @@ class Shop:
             return 200, self.description, html, []
         if host == "www.eelly.com" and path == DENIED:
             return 200, WALL, html, []
+        if host == "www.eelly.com" and path == SHOP_PAGE:
+            return 200, "<!DOCTYPE html><html><head><title>店铺</title></head><body>店铺首页</body></html>", html, []
         return 404, "Not Found", "text/plain", []
 
     def requests(self, host=None, cookie=None):
