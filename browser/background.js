@@ -61,6 +61,7 @@ async function sendTab(tabId) {
   }
   showOnButton(tabId, "…", "正在读取页面…");
   let page;
+  const started = Date.now();
   try {
     const [result] = await api.scripting.executeScript({
       target: { tabId },
@@ -73,8 +74,10 @@ async function sendTab(tabId) {
     showOnButton(tabId, "!", answer.error);
     return answer;
   }
+  const readMs = Date.now() - started;
   const cookies = await cookiesOf(page.address);
   const answer = await askHost({ type: "page", ...page, cookies });
+  answer.readMs = readMs; // how long the page took to scroll through and read
   if (answer.ok)
     showOnButton(tabId, String(answer.listed), "Vorla 列出了 " + answer.listed + " 张图片。" + (answer.status ?? ""));
   else

@@ -120,12 +120,21 @@ def main():
 
         run.check_page_answer("Chromium", tools.evaluate(session, SEND_TAB % shop.SCRIPTED))
 
-        denied = tools.call("Target.createTarget", url="https://www.eelly.com" + shop.DENIED)["targetId"]
-        companion_run.wait_for("the refusal page", lambda: tools.evaluate(
-            session, f"chrome.tabs.query({{url: '*://www.eelly.com{shop.DENIED}*', status: 'complete'}})"
+        large = tools.call("Target.createTarget", url="https://www.eelly.com" + shop.LARGE)["targetId"]
+        companion_run.wait_for("the large page", lambda: tools.evaluate(
+            session, f"chrome.tabs.query({{url: '*://www.eelly.com{shop.LARGE}*', status: 'complete'}})"
                      ".then((tabs) => tabs.length)"))
+        run.check_large_answer("Chromium", tools.evaluate(session, SEND_TAB % shop.LARGE))
+        tools.call("Target.closeTarget", targetId=large)
+
+        # The tabs of the batch: the script-written product, the served one, and last the refusal page (a
+        # refusal makes the next product of its site wait; after the last one nothing waits).
+        for path in (shop.SERVED, shop.DENIED):
+            tools.call("Target.createTarget", url="https://www.eelly.com" + path)
+            companion_run.wait_for(path, lambda: tools.evaluate(
+                session, f"chrome.tabs.query({{url: '*://www.eelly.com{path}*', status: 'complete'}})"
+                         ".then((tabs) => tabs.length)"))
         run.check_refusal_answer("Chromium", tools.evaluate(session, SEND_TAB % shop.DENIED))
-        tools.call("Target.closeTarget", targetId=denied)
 
         # Another page of the site is not read: the extension refuses it before the host hears of it.
         other = tools.call("Target.createTarget", url="https://www.eelly.com" + shop.SHOP_PAGE)["targetId"]
@@ -137,10 +146,6 @@ def main():
                   f"the shop page is refused unread: {answer}")
         tools.call("Target.closeTarget", targetId=other)
 
-        tools.call("Target.createTarget", url="https://www.eelly.com" + shop.SERVED)
-        companion_run.wait_for("the second product page", lambda: tools.evaluate(
-            session, f"chrome.tabs.query({{url: '*://www.eelly.com{shop.SERVED}*', status: 'complete'}})"
-                     ".then((tabs) => tabs.length)"))
         run.check_batch_answer("Chromium", tools.evaluate(session, SEND_ALL))
         run.check_wall_without_cookie()
         run.no_secret_on_disk()

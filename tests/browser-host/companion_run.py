@@ -54,19 +54,27 @@ class Run:
             self.failures.append(what)
             print("FAILED:", what, flush=True)
 
-    def record(self, browser, mode, page, listed, expected, ms):
+    def record(self, browser, mode, page, listed, expected, answer):
+        ms, read = answer.get("ms", 0), answer.get("readMs")
         self.table.append((browser, mode, page, listed, expected, ms))
-        print(f"| {browser} | {mode} | {page} | {listed} | {expected} | {ms:.0f} ms |", flush=True)
+        reading = f" (page read in {read:.0f} ms)" if read is not None else ""
+        print(f"| {browser} | {mode} | {page} | {listed} | {expected} | {ms:.0f} ms{reading} |", flush=True)
 
     def check_page_answer(self, browser, answer):
         rows = answer.get("rows", [])
         expected = shop.expected_rows()
-        self.record(browser, "one page", "logged-in shop", len(rows), len(expected), answer.get("ms", 0))
+        self.record(browser, "one page", "logged-in shop", len(rows), len(expected), answer)
         self.check(answer.get("ok") is True, f"page answer is ok: {answer}")
         self.check(rows == expected, f"rows listed {rows} are the page's {expected}")
 
+    def check_large_answer(self, browser, answer):
+        rows = answer.get("rows", [])
+        expected = shop.expected_rows()
+        self.record(browser, "one page", "logged-in shop, 12 MB page", len(rows), len(expected), answer)
+        self.check(rows == expected, f"rows of the 12 MB page {rows} are the page's {expected}")
+
     def check_refusal_answer(self, browser, answer):
-        self.record(browser, "one page", "refusal page", answer.get("listed", -1), 0, answer.get("ms", 0))
+        self.record(browser, "one page", "refusal page", answer.get("listed", -1), 0, answer)
         self.check(answer.get("ok") is True and answer.get("listed") == 0, f"refusal lists nothing: {answer}")
         self.check("拒绝访问" in answer.get("status", "") or "登录" in answer.get("status", ""),
                    f"refusal is told: {answer.get('status')}")
@@ -77,9 +85,12 @@ class Run:
         scripted = products.get("3012345.html", {})
         expected = len(shop.expected_rows())
         self.record(browser, "all tabs", "logged-in shop (served HTML)", served.get("downloaded", -1), expected,
-                    answer.get("ms", 0))
+                    answer)
         self.record(browser, "all tabs", "logged-in shop (script-written)", scripted.get("downloaded", -1), 0,
-                    answer.get("ms", 0))
+                    answer)
+        denied = products.get(shop.DENIED.rsplit("/", 1)[-1], {})
+        self.record(browser, "all tabs", "refusal page", denied.get("downloaded", -1), 0, answer)
+        self.check(denied.get("outcome") == "blocked", f"the refusal page is blocked: {denied}")
         self.check(answer.get("ok") is True, f"batch answer is ok: {answer}")
         self.check(served.get("downloaded") == expected, f"served product downloaded whole: {served}")
         folder = served.get("folder", "")

@@ -173,16 +173,24 @@ def main():
         original = tools.call("WebDriver:GetWindowHandle")["value"]
         tools.call("WebDriver:NewWindow", type="tab")
         handles = tools.call("WebDriver:GetWindowHandles")
-        denied = [h for h in handles if h != original][0]
-        tools.call("WebDriver:SwitchToWindow", handle=denied)
-        tools.call("WebDriver:Navigate", url="https://www.eelly.com" + shop.DENIED)
+        second = [h for h in handles if h != original][0]
+        tools.call("WebDriver:SwitchToWindow", handle=second)
+        tools.call("WebDriver:Navigate", url="https://www.eelly.com" + shop.LARGE)
         tools.call("Marionette:SetContext", value="chrome")
-        companion_run.wait_for("the refusal page", lambda: tools.background("count", pattern(shop.DENIED)) == 1)
-        run.check_refusal_answer("Firefox", tools.background("send", pattern(shop.DENIED)))
+        companion_run.wait_for("the large page", lambda: tools.background("count", pattern(shop.LARGE)) == 1)
+        run.check_large_answer("Firefox", tools.background("send", pattern(shop.LARGE)))
+        # The tabs of the batch: the script-written product, the served one, and last the refusal page (a
+        # refusal makes the next product of its site wait; after the last one nothing waits).
         tools.call("Marionette:SetContext", value="content")
         tools.call("WebDriver:Navigate", url="https://www.eelly.com" + shop.SERVED)
+        tools.call("WebDriver:NewWindow", type="tab")
+        third = [h for h in tools.call("WebDriver:GetWindowHandles") if h not in (original, second)][0]
+        tools.call("WebDriver:SwitchToWindow", handle=third)
+        tools.call("WebDriver:Navigate", url="https://www.eelly.com" + shop.DENIED)
         tools.call("Marionette:SetContext", value="chrome")
         companion_run.wait_for("the second product page", lambda: tools.background("count", pattern(shop.SERVED)) == 1)
+        companion_run.wait_for("the refusal page", lambda: tools.background("count", pattern(shop.DENIED)) == 1)
+        run.check_refusal_answer("Firefox", tools.background("send", pattern(shop.DENIED)))
         run.check_batch_answer("Firefox", tools.background("send all"))
         run.check_wall_without_cookie()
         run.no_secret_on_disk()

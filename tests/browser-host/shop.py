@@ -21,6 +21,7 @@ SCRIPTED = "/goods/3012345.html"
 SERVED = "/goods/3012346.html"
 DENIED = "/goods/4000000.html"
 SHOP_PAGE = "/shop/1.html"  # a page of the site that is no product page
+LARGE = "/goods/3012347.html"  # the served product with 12 MB of script data
 COOKIE = "eelly_auth"
 
 WALL = ("<!DOCTYPE html><html><head><title>Access Denied</title></head><body><h1>Access Denied</h1>"
@@ -76,6 +77,11 @@ class Shop:
         self.title = re.search(r"<title>(.*)</title>", page).group(1)
         self.gallery = page[page.index('<div class="goods-pic">'):page.index('<div class="goods-view">')]
         self.description = page[page.index('<div class="goods-view">'):page.index("</body>")]
+        # As today's large pages are: most of the bytes are the data of their scripts.
+        filler = '{"sku":"3012345","name":"面料：棉 涤纶；厚薄：加厚","stock":128},'
+        padding = filler * (12 * 1024 * 1024 // len(filler.encode("utf-8")))
+        self.large = page.replace('<meta charset="gbk">', '<meta charset="utf-8">').replace(
+            "</body>", '<script type="application/json">[' + padding + '{}]</script></body>').encode("utf-8")
         self.secret = secrets.token_hex(16)
         self.log = []
         self.lock = threading.Lock()
@@ -163,6 +169,8 @@ class Shop:
             return 200, self.description, html, []
         if host == "www.eelly.com" and path == DENIED:
             return 200, WALL, html, []
+        if host == "www.eelly.com" and path == LARGE:
+            return 200, self.large, html, []
         if host == "www.eelly.com" and path == SHOP_PAGE:
             return 200, "<!DOCTYPE html><html><head><title>店铺</title></head><body>店铺首页</body></html>", html, []
         return 404, "Not Found", "text/plain", []
