@@ -1,11 +1,9 @@
 """The companion in Chromium: headless, a fresh profile whose NativeMessagingHosts/ holds the test's host manifest,
-the extension loaded unpacked, the shop's host names resolved to the loopback shop, its certificate accepted by its
-key. The test logs in, then sends the page the way the toolbar button does (the extension's own send function,
+the extension loaded unpacked, the shop's host names resolved to the loopback shop, the test authority trusted in
+the test home's NSS store. The test logs in, then sends the page the way the toolbar button does (the extension's own send function,
 called in its service worker over the DevTools protocol), and checks what the window listed; then a refusal page,
 then every open product tab as a batch through the command line's get path."""
 
-import base64
-import hashlib
 import json
 import os
 import shutil
@@ -23,14 +21,6 @@ except ImportError:
     websocket = None
 
 EXTENSION_ID = "jgokeankkphcgjeekgnhggplbmlkbmoc"
-
-
-def spki_pin(certificate):
-    der = subprocess.run(["openssl", "x509", "-in", certificate, "-pubkey", "-noout"], check=True,
-                         capture_output=True).stdout
-    key = subprocess.run(["openssl", "pkey", "-pubin", "-outform", "der"], input=der, check=True,
-                         capture_output=True).stdout
-    return base64.b64encode(hashlib.sha256(key).digest()).decode()
 
 
 class DevTools:
@@ -81,10 +71,13 @@ SEND_ALL = """(async () => {
 def main():
     programs, extension = companion_run.programs_from_args()
     chromium = shutil.which("chromium")
-    if chromium is None or websocket is None:
-        print("chromium or python3-websocket is not installed: scripts/setup.sh installs both")
+    if chromium is None or websocket is None or shutil.which("certutil") is None:
+        print("chromium, python3-websocket or certutil (libnss3-tools) is not installed: scripts/setup.sh "
+              "installs them")
         return companion_run.SKIP
     run = companion_run.Run(programs)
+    # Chromium on Linux trusts the authorities of the user's NSS store, ~/.pki/nssdb (the test's home).
+    run.trust_test_authority(os.path.join(run.env["HOME"], ".pki", "nssdb"))
     profile = os.path.join(run.folder, "profile")
     os.makedirs(os.path.join(profile, "NativeMessagingHosts"))
     with open(os.path.join(profile, "NativeMessagingHosts", "vorla.browser_host.json"), "w") as f:
@@ -94,9 +87,7 @@ def main():
         "--disable-background-networking", "--disable-component-update", "--disable-sync", "--disable-quic",
         f"--user-data-dir={profile}", f"--load-extension={extension}",
         f"--disable-extensions-except={extension}",
-        "--disable-features=DisableLoadExtensionCommandLineSwitch",
         f"--host-resolver-rules={run.resolver_rules}",
-        f"--ignore-certificate-errors-spki-list={spki_pin(os.path.join(shop.FIXTURES, 'tls', 'server.pem'))}",
         "--remote-debugging-port=0",
     ]
     if os.geteuid() == 0:

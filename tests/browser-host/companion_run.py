@@ -45,6 +45,13 @@ class Run:
         self.failures = []
         self.table = []
 
+    def trust_test_authority(self, store):
+        """Makes an NSS certificate store (a browser profile's, or ~/.pki/nssdb) that trusts the test authority."""
+        os.makedirs(store, exist_ok=True)
+        subprocess.run(["certutil", "-N", "-d", f"sql:{store}", "--empty-password"], check=True)
+        subprocess.run(["certutil", "-A", "-n", "Vorla Test CA", "-t", "C,,", "-d", f"sql:{store}", "-i",
+                        os.path.join(shop.FIXTURES, "tls", "ca.pem")], check=True)
+
     def manifest(self, kind):
         return subprocess.run([self.host, "--manifest", kind, self.host], check=True, capture_output=True,
                               text=True).stdout

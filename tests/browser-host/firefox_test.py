@@ -144,9 +144,7 @@ def main():
     os.makedirs(profile)
     with open(os.path.join(profile, "user.js"), "w") as f:
         f.write(PREFERENCES % (run.shop.proxy_port, run.shop.proxy_port))
-    subprocess.run([certutil, "-N", "-d", f"sql:{profile}", "--empty-password"], check=True)
-    subprocess.run([certutil, "-A", "-n", "Vorla Test CA", "-t", "C,,", "-d", f"sql:{profile}", "-i",
-                    os.path.join(shop.FIXTURES, "tls", "ca.pem")], check=True)
+    run.trust_test_authority(profile)
     side_load(extension, profile)
     hosts = os.path.join(run.env["HOME"], ".mozilla", "native-messaging-hosts")
     os.makedirs(hosts)
