@@ -22,8 +22,10 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -253,6 +255,59 @@ TEST_F(BrowserGuardTest, TheGuardHandsAPageOverAndStillAnswersASecondCopy) {
         EXPECT_TRUE(waitUntil([&] { return answered; }));
     }
     qputenv("XDG_RUNTIME_DIR", old);
+}
+
+} // namespace
+
+namespace {
+
+class BrowserBusyTest : public BrowserWindowTest {};
+
+// One page at a time: a page that arrives while another is being listed is told so and changes nothing.
+TEST_F(BrowserBusyTest, APageWhileAnotherIsListedIsAnsweredBusy) {
+    test::TestServer documents(test::TestServer::Scheme::Http);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool reached = false;
+    bool released = false;
+    const std::string document = fixture("sites/gome/desc.html");
+    documents.handle("/html/prodhtml/productDesc/descHtml/201908/desc09/9140012345/1130543210.html",
+                     [&](const test::RecordedRequest&) {
+                         std::unique_lock lock(mutex);
+                         reached = true;
+                         changed.notify_all();
+                         changed.wait(lock, [&] { return released; });
+                         return test::TestServer::Reply{.body = document, .contentType = "text/html; charset=gbk"};
+                     });
+    form->setTransport(documents.transport({"desc.gome.com.cn"}));
+    QLocalSocket first;
+    first.connectToServer(m_server.fullServerName());
+    ASSERT_TRUE(first.waitForConnected(5000));
+    const std::string message =
+        PageMessage(browserPage("gome", "https://item.gome.com.cn/9140012345-1130543210.html", {}));
+    const auto length = static_cast<std::uint32_t>(message.size());
+    first.write(QByteArray(1, kPageCommand));
+    first.write(reinterpret_cast<const char*>(&length), 4);
+    first.write(message.data(), static_cast<qint64>(message.size()));
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(mutex);
+        return reached;
+    }));
+
+    const nlohmann::json busy = send(PageMessage(browserPage("eelly", "https://www.eelly.com/goods/3012345.html", {})));
+    EXPECT_EQ(busy["listed"], 0);
+    EXPECT_NE(busy["status"].get<std::string>().find("正在提取"), std::string::npos) << busy.dump();
+    EXPECT_EQ(form->TBURLEdit->text().toStdString(), "https://item.gome.com.cn/9140012345-1130543210.html");
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    QByteArray answer;
+    EXPECT_TRUE(waitUntil([&] {
+        answer += first.readAll();
+        return answer.size() > 4;
+    }));
 }
 
 } // namespace
