@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the picture-address engine, today's layouts, saved pages and the command line's
-# inputs with clang, under
+# Builds the libFuzzer targets of the picture-address engine, today's layouts, saved pages, the whole extraction,
+# the reply decoder, the command line's inputs and the browser companion's messages with clang, under
 # AddressSanitizer and UndefinedBehaviorSanitizer, into build-fuzz/, and runs each for the given number of seconds,
 # one at a time.
 # Usage: scripts/fuzz.sh [seconds per target, default 60] [target ...]
 #        (targets: normalise scan description layouts saved_page extraction reply_decoder manifest folder_name
-#         address_list options)
+#         address_list options browser_message)
 # A target that finds a fault stops, leaves its input under build-fuzz/artifacts/, and the script fails.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,7 +13,7 @@ seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(normalise scan description layouts saved_page extraction reply_decoder manifest
-  folder_name address_list options)
+  folder_name address_list options browser_message)
 build=${VORLA_FUZZ_BUILD_DIR:-$top/build-fuzz}
 
 bash "$top/scripts/setup.sh"

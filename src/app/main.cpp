@@ -1,6 +1,7 @@
 // Start-up and shutdown of the program: libraries first, then the single-instance guard, the "Light" style,
 // the main window (which reads the settings) and the about box, then the event loop; the reverse at the end.
 // --version and --help answer before any of it: no window, no lock, no settings.
+#include "browser_page_channel.h"
 #include "build_version.h"
 #include "find_file_locations.h"
 #include "http_library.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLocalSocket>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -76,6 +78,8 @@ int run(int argc, char** argv) {
     vorla::TMainForm form(vorla::FindFileLocations(programFolder));
     if (guard.isFirst()) {
         QObject::connect(&guard, &vorla::SingleInstance::activationRequested, &form, &vorla::TMainForm::bringToFront);
+        QObject::connect(&guard, &vorla::SingleInstance::pageOffered, &form,
+                         [&form](QLocalSocket* socket) { new vorla::BrowserPageChannel(socket, form); });
         form.show();
     } else {
         form.setWritesSettings(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser_message.h"
 #include "check_files.h"
 #include "download_start_port.h"
 #include "extraction_result.h"
@@ -69,6 +70,9 @@ public:
     void setWritesSettings(bool writes) { m_writesSettings = writes; }
     // Brings the window to the front (restoring it when minimised): a second copy asked for it.
     void bringToFront();
+    // Lists a page that the browser companion handed over, as a page the browser saved at its own address; answer
+    // gets the window's answer for the browser (rows listed, last status) once, on this thread.
+    void extractBrowserPage(BrowserPage page, std::function<void(const std::string&)> answer);
 
     const FileLocations& fileLocations() const { return m_locations; }
     PictureListModel& pictureList() { return *m_model; }
@@ -209,6 +213,8 @@ private:
     std::function<bool()> m_tlsAvailable = LoadedCurlHasTls;
     PictureFetcherFactory m_fetcherFactory; // empty: real downloads over m_transport
     std::shared_ptr<CookieJar> m_cookieJar; // shared with running extractions, which may outlive the window
+    // The cookies of the page from the browser whose rows are listed, for their download; in memory only.
+    std::shared_ptr<CookieJar> m_pageCookies;
     CaptureController* m_capture = nullptr;
     bool m_writesSettings = true;
     bool m_panelShown = false; // the settings panel's state, whatever capture mode does to the pages

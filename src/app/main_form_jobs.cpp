@@ -135,6 +135,7 @@ void TMainForm::OKSpeedButtonClick() {
 void TMainForm::startExtraction(
     std::function<ExtractionResult(ExtractionPort&, const TransportTemplate&, CookieJar&, std::stop_token)> job) {
     m_model->clear();
+    m_pageCookies.reset();
     // A download under way keeps its button off; it turns it on itself when it ends.
     if (!m_downloadRunning)
         DownSpeedButton->setEnabled(true);
@@ -207,7 +208,8 @@ void TMainForm::DownSpeedButtonClick() {
         return;
     m_downloadRunning = true;
     auto port = std::make_shared<DownloadWindowPort>(m_bridge, this);
-    PictureFetcherFactory fetchers = m_fetcherFactory ? m_fetcherFactory : HttpPictureFetcher::factory(m_transport);
+    PictureFetcherFactory fetchers =
+        m_fetcherFactory ? m_fetcherFactory : HttpPictureFetcher::factory(m_transport, m_pageCookies);
     startJobThread([request = std::move(*request), port, fetchers] { DownloadPictures(request, *port, fetchers); },
                    [this] { downloadJobEnabled(true); });
 }

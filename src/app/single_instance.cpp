@@ -93,6 +93,11 @@ void SingleInstance::listen() {
 void SingleInstance::serve(QLocalSocket* socket) {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+        if (socket->peek(1) == QByteArray(1, kPage)) {
+            disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+            Q_EMIT pageOffered(socket);
+            return;
+        }
         const QByteArray command = socket->readAll();
         if (!command.contains(kRequest))
             return;

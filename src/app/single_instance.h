@@ -25,6 +25,7 @@ public:
     static constexpr char kName[] = "HalvekMutex";
     static constexpr char kRequest = 2;
     static constexpr char kAnswer = 1;
+    static constexpr char kPage = 3; // a page from the browser companion follows (browser_page_channel.h)
 
     explicit SingleInstance(QObject* parent = nullptr);
     ~SingleInstance() override;
@@ -41,6 +42,8 @@ Q_SIGNALS:
     void activationRequested();
     void answered();
     void gaveUp();
+    // A client opened with kPage: the socket is handed over whole, nothing of it has been read.
+    void pageOffered(QLocalSocket* socket);
 
 private:
     bool takeLock();

@@ -171,6 +171,20 @@ void showEnding(const ExtractionResult& result, ExtractionWindow& window, std::s
 
 } // namespace
 
+std::string ExtractionEndingStatus(const ExtractionResult& result) {
+    // The ending shown into a window that keeps only its last status text.
+    class LastStatus : public ExtractionWindow {
+    public:
+        void showStatus(const std::string& text) override { last = text; }
+        void setExtractEnabled(bool) override {}
+        void showMessage(const std::string&) override {}
+        void openAddress(const std::string&) override {}
+        std::string last;
+    } window;
+    showEnding(result, window, {});
+    return window.last;
+}
+
 void ShowExtractionEnding(const ExtractionResult& result, ExtractionWindow& window, std::string_view helpAddress) {
     try {
         showEnding(result, window, helpAddress);

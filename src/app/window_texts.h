@@ -94,6 +94,10 @@ public:
     virtual void openAddress(const std::string& address) = 0;
 };
 
+// The status text the ending leaves on the status line (empty for a stopped job), for a front end that tells
+// the window's last word elsewhere (the browser companion's answer).
+std::string ExtractionEndingStatus(const ExtractionResult& result);
+
 // Shows how an extraction ended, as the window always has: the extract button comes back, and the boxes and status
 // texts of the ending follow in their order. helpAddress is opened after the description failure of a site whose
 // profile asks for it (empty: nothing). A stopped job shows nothing.

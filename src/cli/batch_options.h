@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cookies_txt.h"
 #include "phone_job_settings.h"
 #include "product_name.h"
 
@@ -30,6 +31,8 @@ struct BatchOptions {
     // Converts each product folder into phone pictures after its download, in the folder itself; the folders in
     // the settings are filled per product.
     std::optional<PhoneJobSettings> phone;
+    // Cookies given with --cookies: in the jar of every page and picture request, never written anywhere.
+    std::vector<Cookie> cookies;
 };
 
 } // namespace vorla

@@ -41,6 +41,7 @@ struct BatchArguments {
     bool dryRun = false;
     int connections = 4;
     std::string configFolder;
+    std::string cookiesFile;
     CLI::Option* mainOption = nullptr;
     CLI::Option* backgroundOption = nullptr;
 };
@@ -154,6 +155,10 @@ void addBatchOptions(CLI::App& command, BatchArguments& args, bool forGet) {
     command
         .add_option("--config-dir", args.configFolder, "Folder of the window's Config.ini (default: the window's own)")
         ->type_name("DIR");
+    command
+        .add_option("--cookies", args.cookiesFile,
+                    "Send the cookies of FILE (cookies.txt, Netscape format) to their sites")
+        ->type_name("FILE");
     if (!forGet)
         return;
     command
@@ -198,6 +203,12 @@ BatchOptions batchOptions(const CLI::App& command, const BatchArguments& args) {
     options.delay = toMilliseconds(args.delay);
     options.blockedDelay = toMilliseconds(args.blockedDelay);
     options.stopWhenBlocked = args.stopWhenBlocked;
+    if (!args.cookiesFile.empty()) {
+        std::optional<std::vector<Cookie>> cookies = ReadCookiesTxt(args.cookiesFile);
+        if (!cookies)
+            throw CLI::ValidationError("--cookies", "cannot read " + args.cookiesFile);
+        options.cookies = std::move(*cookies);
+    }
     if (command.get_name() != "get")
         return options;
     if (!args.outputFolder.empty())

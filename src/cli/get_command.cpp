@@ -68,6 +68,7 @@ int RunGetCommand(const std::vector<std::string>& addresses, const BatchOptions&
     const std::vector<BatchAddress> batch = CheckBatchAddresses(addresses);
     const TransportTemplate transport = CommandLineTransport();
     CookieJar cookieJar;
+    AddCookies(cookieJar, options.cookies);
     std::error_code error;
     std::optional<OutputLock> lock; // a dry run writes nothing
     if (!options.dryRun) {

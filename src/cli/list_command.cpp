@@ -58,6 +58,7 @@ int RunListCommand(const std::vector<std::string>& addresses, const BatchOptions
     const std::vector<BatchAddress> batch = CheckBatchAddresses(addresses);
     const TransportTemplate transport = CommandLineTransport();
     CookieJar cookieJar;
+    AddCookies(cookieJar, options.cookies);
     SiteScheduler scheduler(SitesOf(batch), options.delay, options.blockedDelay);
     std::size_t listed = 0;
     while (auto index = scheduler.next([](SiteCode, double) {})) {

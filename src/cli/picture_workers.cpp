@@ -66,6 +66,10 @@ PictureFailure DescribeFailure(const RowOutcome& outcome) {
             return {"timeout", "超时：" + failure.message, false};
         case HttpFailure::Kind::BadAddress:
             return {"bad-address", "地址无效：" + failure.message, false};
+        case HttpFailure::Kind::InternalRedirect:
+            return {"internal-redirect", "图片地址转向了本机或局域网内的地址，已拒绝", false};
+        case HttpFailure::Kind::Stopped:
+            return {"stopped", "已中断", false};
         case HttpFailure::Kind::Http:
         case HttpFailure::Kind::Transport:
             break;
@@ -96,9 +100,9 @@ PictureWorkers::~PictureWorkers() = default;
 PictureWorkers::Worker& PictureWorkers::worker(std::size_t index) {
     while (m_workers.size() <= index) {
         auto made = std::make_unique<Worker>();
-        made->fetcher =
-            std::make_unique<RetryingFetcher>(std::make_unique<HttpPictureFetcher>(m_transport, pictureProfile()),
-                                              m_options.maxTries, m_options.retryWait);
+        made->fetcher = std::make_unique<RetryingFetcher>(
+            std::make_unique<HttpPictureFetcher>(m_transport, pictureProfile(), m_options.cookies), m_options.maxTries,
+            m_options.retryWait);
         m_workers.push_back(std::move(made));
     }
     return *m_workers[index];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cookie_jar.h"
+
 #include "content_sniffer.h"
 #include "download_port.h"
 #include "manifest_recorder.h"
@@ -36,6 +38,7 @@ public:
         int connections = 4;
         int maxTries = 3;
         std::chrono::milliseconds retryWait{1000};
+        CookieJar* cookies = nullptr; // with cookies given (--cookies): sent with every picture request
     };
     PictureWorkers(const TransportTemplate& transport, const Options& options);
     ~PictureWorkers();

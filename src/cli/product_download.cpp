@@ -175,7 +175,8 @@ std::map<std::string, std::string> FindProductFolders(const std::string& outputF
 ProductDownload::ProductDownload(const BatchOptions& options, const TransportTemplate& transport, CookieJar& cookieJar,
                                  Progress& progress, std::map<std::string, std::string>& knownFolders)
     : m_options(options), m_transport(transport), m_cookieJar(cookieJar), m_progress(progress),
-      m_knownFolders(knownFolders), m_workers(transport, {options.connections, options.maxTries, options.retryWait}) {}
+      m_knownFolders(knownFolders), m_workers(transport, {options.connections, options.maxTries, options.retryWait,
+                                                          options.cookies.empty() ? nullptr : &cookieJar}) {}
 
 ProductReport ProductDownload::run(const std::string& address, SiteCode site) {
     Listing listing = list(address, site);

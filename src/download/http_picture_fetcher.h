@@ -9,12 +9,13 @@ namespace vorla {
 // to the same host stay open) over the window's transport template.
 class HttpPictureFetcher : public PictureFetcher {
 public:
+    // With a jar, its cookies go with the requests (those of a page from the browser).
     explicit HttpPictureFetcher(const TransportTemplate& transport,
-                                const RequestProfile& profile = PictureRequestProfile());
+                                const RequestProfile& profile = PictureRequestProfile(), CookieJar* jar = nullptr);
     HttpResult get(const std::string& address, BodySink& sink) override;
 
     // The factory the window hands to StartDownload; it keeps its own copy of the template.
-    static PictureFetcherFactory factory(TransportTemplate transport);
+    static PictureFetcherFactory factory(TransportTemplate transport, std::shared_ptr<CookieJar> jar = nullptr);
 
 private:
     HttpClient m_client;

@@ -41,7 +41,15 @@ sed 's/^/  /' <<<"$files"
 required=(usr/bin/vorla usr/share/applications/vorla.desktop "usr/share/metainfo/$id.metainfo.xml"
           usr/share/man/man1/vorla.1.gz usr/share/doc/vorla/copyright usr/share/doc/vorla/changelog.gz
           usr/bin/vorla-cli usr/share/man/man1/vorla-cli.1.gz
-          usr/share/icons/hicolor/scalable/apps/vorla.svg)
+          usr/share/icons/hicolor/scalable/apps/vorla.svg
+          usr/bin/vorla-browser-host etc/chromium/native-messaging-hosts/vorla.browser_host.json
+          etc/opt/chrome/native-messaging-hosts/vorla.browser_host.json
+          usr/lib/mozilla/native-messaging-hosts/vorla.browser_host.json)
+for browser in chromium firefox; do
+    for file in manifest.json background.js page.js sites.js icon48.png icon128.png; do
+        required+=("usr/share/vorla/browser/$browser/$file")
+    done
+done
 for size in 16 32 48 64 128 256; do
     required+=("usr/share/icons/hicolor/${size}x${size}/apps/vorla.png")
 done
@@ -49,7 +57,7 @@ for file in "${required[@]}"; do
     grep -qxF "$file" <<<"$files" || fail "the package lacks $file"
 done
 # Programs, and the desktop's and Debian's own places: nothing else of the build (no libraries, headers, tests).
-allowed='^usr/(bin/[a-z-]+|share/applications/vorla\.desktop|share/metainfo/[^/]+\.metainfo\.xml|share/man/man1/[a-z-]+\.1\.gz|share/doc/vorla/(copyright|changelog\.gz)|share/icons/hicolor/[^/]+/apps/vorla\.(png|svg))$'
+allowed='^(usr/(bin/[a-z-]+|share/applications/vorla\.desktop|share/metainfo/[^/]+\.metainfo\.xml|share/man/man1/[a-z-]+\.1\.gz|share/doc/vorla/(copyright|changelog\.gz)|share/icons/hicolor/[^/]+/apps/vorla\.(png|svg)|share/vorla/browser/(chromium|firefox)/[a-z0-9]+\.(js|json|png)|lib/mozilla/native-messaging-hosts/vorla\.browser_host\.json)|etc/(chromium|opt/chrome)/native-messaging-hosts/vorla\.browser_host\.json)$'
 stray=$(grep -vE "$allowed" <<<"$files")
 [ -z "$stray" ] || fail "files the package should not hold: $stray"
 for size in 16 32 48 64 128 256; do
@@ -58,4 +66,11 @@ for size in 16 32 48 64 128 256; do
     dims=$(od -An -tu1 -j16 -N8 "$png" | awk '{ print $3 * 256 + $4, $7 * 256 + $8 }')
     [ "$dims" = "$size $size" ] || fail "the ${size}x${size} icon is $dims"
 done
+# The host manifests admit our extension alone.
+grep -q '"chrome-extension://jgokeankkphcgjeekgnhggplbmlkbmoc/"' "$root/etc/chromium/native-messaging-hosts/vorla.browser_host.json" ||
+    fail "the Chromium host manifest does not name the extension"
+grep -q '"companion@vorla"' "$root/usr/lib/mozilla/native-messaging-hosts/vorla.browser_host.json" ||
+    fail "the Firefox host manifest does not name the extension"
+dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles 2>/dev/null | grep -qx /etc/chromium/native-messaging-hosts/vorla.browser_host.json ||
+    fail "the host manifests under /etc are no conffiles"
 echo "ok"
