@@ -277,7 +277,8 @@ TEST_F(BrowserBusyTest, APageWhileAnotherIsListedIsAnsweredBusy) {
                          reached = true;
                          changed.notify_all();
                          changed.wait(lock, [&] { return released; });
-                         return test::TestServer::Reply{.body = document, .contentType = "text/html; charset=gbk"};
+                         return test::TestServer::Reply{
+                             .body = document, .contentType = "text/html; charset=gbk", .headers = {}};
                      });
     form->setTransport(documents.transport({"desc.gome.com.cn"}));
     QLocalSocket first;
