@@ -3,6 +3,7 @@
 #include "description_address.h"
 #include "html_start_tags.h"
 #include "json_locator.h"
+#include "object_literal.h"
 #include "picture_address.h"
 #include "text_util.h"
 
@@ -127,6 +128,15 @@ std::vector<std::string> tagValues(const LayoutTag& wanted, std::string_view tex
     return values;
 }
 
+// Script data that is no strict JSON, read as the object literal it is; nullptr when it is none either.
+std::unique_ptr<JsonDocument> literalDocument(std::string_view text, std::size_t start) {
+    std::optional<LiteralAsJson> literal = ReadObjectLiteral(text, start);
+    if (!literal)
+        return nullptr;
+    auto document = std::make_unique<JsonDocument>(literal->json);
+    return document->parsed() ? std::move(document) : nullptr;
+}
+
 } // namespace
 
 std::string LayoutPictureAddress(std::string_view raw, const LayoutRule& rule, SiteCode site) {
@@ -148,7 +158,9 @@ PageLayoutReader::PageLayoutReader(std::string_view page, SiteCode site)
 PageLayoutReader::~PageLayoutReader() = default;
 
 // An object that is the last thing its script assigns ends at the last "}" before "</script>"; the parser confirms
-// such a guess, since it refuses any text after the object. Otherwise the scanner finds the object's end.
+// such a guess, since it refuses any text after the object. Otherwise the scanner finds the object's end. An object
+// that is no strict JSON (names or numbers as keys, single quotes, comments) is read as a literal, which finds its
+// own end: a strict object costs no more than before.
 std::unique_ptr<JsonDocument> PageLayoutReader::parseObject(std::size_t layout) const {
     const std::size_t start = JsonObjectStart(m_page, m_layouts[layout].json);
     if (start == npos)
@@ -163,9 +175,12 @@ std::unique_ptr<JsonDocument> PageLayoutReader::parseObject(std::size_t layout) 
             return guess;
     }
     std::string_view object = BalancedObject(m_page, start);
-    if (object.empty())
-        return nullptr;
-    return std::make_unique<JsonDocument>(object, m_page.size() - start - object.size());
+    if (!object.empty()) {
+        auto strict = std::make_unique<JsonDocument>(object, m_page.size() - start - object.size());
+        if (strict->parsed())
+            return strict;
+    }
+    return literalDocument(m_page, start);
 }
 
 // The paths of all the layout's rules are read in one walk: on a large object, looking the fields they share up
@@ -248,7 +263,11 @@ bool PageLayoutReader::listDescriptionPictures(PictureListPort& list, std::strin
         if (!row.documentField.empty()) {
             std::string_view object = FirstJsonObject(document);
             if (!object.empty()) {
-                std::vector<std::string> fields = JsonDocument(object).strings(row.documentField);
+                auto reply = std::make_unique<JsonDocument>(object);
+                if (!reply->parsed())
+                    reply = literalDocument(document, static_cast<std::size_t>(object.data() - document.data()));
+                std::vector<std::string> fields =
+                    reply ? reply->strings(row.documentField) : std::vector<std::string>();
                 if (!fields.empty()) {
                     content = std::move(fields.front());
                     text = content;

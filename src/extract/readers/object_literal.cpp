@@ -1,0 +1,515 @@
+#include "object_literal.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace vorla {
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+int hexValue(char c) {
+    if (isDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Letters, digits, "_", "$" and every byte of a UTF-8 sequence (names may be written in any script).
+bool isNameByte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' || u >= 0x80;
+}
+
+void appendEscapedUnit(std::string& out, std::uint32_t unit) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += kHex[(unit >> shift) & 0xF];
+}
+
+// A code point as the JSON escapes of its UTF-16 units.
+void appendEscapedCodePoint(std::string& out, std::uint32_t code) {
+    if (code < 0x10000) {
+        appendEscapedUnit(out, code);
+        return;
+    }
+    code -= 0x10000;
+    appendEscapedUnit(out, 0xD800 + (code >> 10));
+    appendEscapedUnit(out, 0xDC00 + (code & 0x3FF));
+}
+
+void appendNumber(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char buffer[32];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, error == std::errc() ? end : buffer);
+}
+
+// One literal, read once from its "{" to its "}".
+class LiteralReader {
+public:
+    LiteralReader(std::string_view text, std::size_t start) : m_text(text), m_pos(start) {
+        if (m_text.size() - start > kLargestLiteralBytes)
+            m_text = m_text.substr(0, start + kLargestLiteralBytes);
+        m_out.reserve(std::min<std::size_t>(m_text.size() - start, kLargestLiteralJson) + 16);
+    }
+
+    std::optional<LiteralAsJson> read() {
+        if (!object() || m_out.size() > kLargestLiteralJson)
+            return std::nullopt;
+        return LiteralAsJson{std::move(m_out), m_pos};
+    }
+
+private:
+    bool atEnd() const { return m_pos >= m_text.size(); }
+    char peek(std::size_t ahead = 0) const { return m_pos + ahead < m_text.size() ? m_text[m_pos + ahead] : '\0'; }
+
+    // Blanks (with the no-break space and the byte-order mark) and comments.
+    void skipBlanks() {
+        while (!atEnd()) {
+            const char c = peek();
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+                ++m_pos;
+            } else if (c == '\xC2' && peek(1) == '\xA0') {
+                m_pos += 2;
+            } else if (c == '\xEF' && peek(1) == '\xBB' && peek(2) == '\xBF') {
+                m_pos += 3;
+            } else if (c == '/' && peek(1) == '/') {
+                const std::size_t end = m_text.find_first_of("\r\n", m_pos);
+                m_pos = end == std::string_view::npos ? m_text.size() : end;
+            } else if (c == '/' && peek(1) == '*') {
+                const std::size_t end = m_text.find("*/", m_pos + 2);
+                m_pos = end == std::string_view::npos ? m_text.size() : end + 2;
+            } else {
+                return;
+            }
+        }
+    }
+
+    bool nested(bool (LiteralReader::*body)()) {
+        if (++m_depth > kDeepestLiteralNesting || m_out.size() > kLargestLiteralJson)
+            return false;
+        const bool read = (this->*body)();
+        --m_depth;
+        return read;
+    }
+
+    bool object() { return nested(&LiteralReader::objectBody); }
+    bool array() { return nested(&LiteralReader::arrayBody); }
+
+    bool objectBody() {
+        ++m_pos; // "{"
+        m_out += '{';
+        bool first = true;
+        for (;;) {
+            skipBlanks();
+            if (peek() == '}')
+                break;
+            if (m_out.size() > kLargestLiteralJson)
+                return false;
+            if (!first)
+                m_out += ',';
+            first = false;
+            if (!key())
+                return false;
+            skipBlanks();
+            if (peek() != ':')
+                return false;
+            ++m_pos;
+            m_out += ':';
+            if (!value())
+                return false;
+            skipBlanks();
+            if (peek() == ',')
+                ++m_pos;
+            else if (peek() != '}')
+                return false;
+        }
+        ++m_pos;
+        m_out += '}';
+        return true;
+    }
+
+    bool arrayBody() {
+        ++m_pos; // "["
+        m_out += '[';
+        bool first = true;
+        for (;;) {
+            skipBlanks();
+            if (peek() == ']')
+                break;
+            if (m_out.size() > kLargestLiteralJson)
+                return false;
+            if (!first)
+                m_out += ',';
+            first = false;
+            if (peek() == ',') { // a hole
+                m_out += "null";
+                ++m_pos;
+                continue;
+            }
+            if (!value())
+                return false;
+            skipBlanks();
+            if (peek() == ',')
+                ++m_pos;
+            else if (peek() != ']')
+                return false;
+        }
+        ++m_pos;
+        m_out += ']';
+        return true;
+    }
+
+    bool key() {
+        const char c = peek();
+        if (c == '"' || c == '\'')
+            return string();
+        if (isDigit(c) || c == '.') {
+            double number = 0;
+            if (!numberValue(number))
+                return false;
+            m_out += '"';
+            appendNumber(m_out, number);
+            m_out += '"';
+            return true;
+        }
+        const std::string_view word = name();
+        if (word.empty())
+            return false;
+        m_out += '"';
+        m_out += word;
+        m_out += '"';
+        return true;
+    }
+
+    bool value() {
+        skipBlanks();
+        switch (const char c = peek()) {
+        case '{':
+            return object();
+        case '[':
+            return array();
+        case '"':
+        case '\'':
+        case '`':
+            return string();
+        case '!':
+            return negation();
+        case '-':
+        case '+':
+            return signedNumber(c == '-');
+        default:
+            if (isDigit(c) || c == '.')
+                return number();
+            return word();
+        }
+    }
+
+    // "!" before a number: true for zero, false for any other.
+    bool negation() {
+        ++m_pos;
+        skipBlanks();
+        double number = 0;
+        if (!(isDigit(peek()) || peek() == '.') || !numberValue(number))
+            return false;
+        m_out += number == 0 ? "true" : "false";
+        return true;
+    }
+
+    bool signedNumber(bool negative) {
+        ++m_pos;
+        skipBlanks();
+        if (peek() == 'I') { // -Infinity
+            const std::string_view word = name();
+            if (word != "Infinity")
+                return false;
+            m_out += "null";
+            return true;
+        }
+        if (!(isDigit(peek()) || peek() == '.'))
+            return false;
+        if (negative)
+            m_out += '-';
+        return number();
+    }
+
+    bool word() {
+        const std::string_view first = name();
+        if (first.empty())
+            return false;
+        if (first == "true" || first == "false" || first == "null") {
+            m_out += first;
+            return true;
+        }
+        if (first == "void") { // void 0
+            skipBlanks();
+            double ignored = 0;
+            if (isDigit(peek()) ? !numberValue(ignored) : name().empty())
+                return false;
+        }
+        // undefined, NaN, Infinity, or a name that only running the script would give a value to.
+        while (true) {
+            const std::size_t before = m_pos;
+            skipBlanks();
+            if (peek() != '.' || isDigit(peek(1))) {
+                m_pos = before;
+                break;
+            }
+            ++m_pos;
+            skipBlanks();
+            if (name().empty())
+                return false;
+        }
+        m_out += "null";
+        return true;
+    }
+
+    std::string_view name() {
+        const std::size_t begin = m_pos;
+        if (isDigit(peek()))
+            return {};
+        while (!atEnd() && isNameByte(peek()) && !(peek() == '\xC2' && peek(1) == '\xA0'))
+            ++m_pos;
+        return m_text.substr(begin, m_pos - begin);
+    }
+
+    // A number value, written as JSON.
+    bool number() {
+        const std::size_t begin = m_pos;
+        double value = 0;
+        if (!numberValue(value))
+            return false;
+        std::string_view written = m_text.substr(begin, m_pos - begin);
+        if (isPlainJsonNumber(written))
+            m_out += written;
+        else
+            appendNumber(m_out, value);
+        return true;
+    }
+
+    // Digits with an optional fraction and exponent, as JSON writes them, short enough to be exact.
+    static bool isPlainJsonNumber(std::string_view written) {
+        if (written.empty() || written.size() > 18 || !isDigit(written.front()) ||
+            (written.size() > 1 && written[0] == '0' && isDigit(written[1])))
+            return false;
+        const std::size_t dot = written.find('.');
+        if (dot != std::string_view::npos && (dot + 1 == written.size() || !isDigit(written[dot + 1])))
+            return false;
+        return written.find_first_of("_xXoObBn") == std::string_view::npos;
+    }
+
+    // Reads a numeric literal at the position into value.
+    bool numberValue(double& value) {
+        if (peek() == '0' && std::string_view("xXoObB").find(peek(1)) != std::string_view::npos && peek(1) != '\0') {
+            const char kind = static_cast<char>(peek(1) | 0x20);
+            m_pos += 2;
+            return radixValue(kind == 'x' ? 16 : kind == 'o' ? 8 : 2, value);
+        }
+        std::string digits;
+        auto readDigits = [&] {
+            const std::size_t before = digits.size();
+            while (isDigit(peek()) || (peek() == '_' && isDigit(peek(1)) && digits.size() > before)) {
+                if (peek() != '_')
+                    digits += peek();
+                ++m_pos;
+            }
+            return digits.size() > before;
+        };
+        bool any = readDigits();
+        if (peek() == '.') {
+            digits += '.';
+            ++m_pos;
+            any = readDigits() || any;
+        }
+        if (!any)
+            return false;
+        if ((peek() == 'e' || peek() == 'E') &&
+            (isDigit(peek(1)) || ((peek(1) == '+' || peek(1) == '-') && isDigit(peek(2))))) {
+            digits += 'e';
+            ++m_pos;
+            if (peek() == '+' || peek() == '-')
+                digits += m_text[m_pos++];
+            readDigits();
+        } else if (peek() == 'n') { // a big integer
+            ++m_pos;
+        }
+        if (isNameByte(peek()))
+            return false;
+        if (digits.front() == '.') // "5." and ".5" as the parser reads them
+            digits.insert(0, "0");
+        const std::size_t dot = digits.find('.');
+        if (dot != std::string::npos && (dot + 1 == digits.size() || digits[dot + 1] == 'e'))
+            digits.erase(dot, 1);
+        const std::from_chars_result result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (result.ec == std::errc::result_out_of_range) {
+            value = HUGE_VAL;
+            return true;
+        }
+        return result.ec == std::errc();
+    }
+
+    bool radixValue(int radix, double& value) {
+        value = 0;
+        bool any = false;
+        while (!atEnd()) {
+            const char c = peek();
+            if (c == '_' && any && hexValue(peek(1)) >= 0 && hexValue(peek(1)) < radix) {
+                ++m_pos;
+                continue;
+            }
+            const int digit = hexValue(c);
+            if (digit < 0 || digit >= radix)
+                break;
+            value = value * radix + digit;
+            any = true;
+            ++m_pos;
+        }
+        if (peek() == 'n')
+            ++m_pos;
+        return any && !isNameByte(peek());
+    }
+
+    // A string in any of the three quotes, written in double quotes with JSON's escapes.
+    bool string() {
+        const char quote = peek();
+        ++m_pos;
+        m_out += '"';
+        for (;;) {
+            // Ordinary bytes are copied a run at a time.
+            const std::size_t runStart = m_pos;
+            while (!atEnd()) {
+                const char c = m_text[m_pos];
+                if (c == quote || c == '\\' || c == '"' || static_cast<unsigned char>(c) < 0x20 ||
+                    (quote == '`' && c == '$' && peek(1) == '{'))
+                    break;
+                ++m_pos;
+            }
+            m_out.append(m_text.substr(runStart, m_pos - runStart));
+            if (atEnd())
+                return false;
+            const char c = m_text[m_pos++];
+            if (c == quote)
+                break;
+            if (c == '"') {
+                m_out += "\\\"";
+            } else if (c == '\\') {
+                if (!escape())
+                    return false;
+            } else if (c == '$') { // a substitution: only running the script gives its text
+                return false;
+            } else if ((c == '\n' || c == '\r') && quote != '`') {
+                return false;
+            } else {
+                appendEscapedUnit(m_out, static_cast<unsigned char>(c));
+            }
+        }
+        m_out += '"';
+        return true;
+    }
+
+    // The escape after a backslash.
+    bool escape() {
+        if (atEnd())
+            return false;
+        const char c = m_text[m_pos++];
+        switch (c) {
+        case '"':
+        case '\\':
+        case 'b':
+        case 'f':
+        case 'n':
+        case 'r':
+        case 't':
+            m_out += '\\';
+            m_out += c;
+            return true;
+        case 'v':
+            appendEscapedUnit(m_out, 0x0B);
+            return true;
+        case '0':
+            if (isDigit(peek()))
+                return false; // an octal escape, refused in the engine's strict reading
+            appendEscapedUnit(m_out, 0);
+            return true;
+        case 'x': {
+            const int high = hexValue(peek());
+            const int low = hexValue(peek(1));
+            if (high < 0 || low < 0)
+                return false;
+            m_pos += 2;
+            appendEscapedUnit(m_out, static_cast<std::uint32_t>(high * 16 + low));
+            return true;
+        }
+        case 'u':
+            return unicodeEscape();
+        case '\r':
+            if (peek() == '\n')
+                ++m_pos;
+            return true;
+        case '\n':
+            return true;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20)
+                appendEscapedUnit(m_out, static_cast<unsigned char>(c));
+            else
+                m_out += c; // \' \/ and any other character stand for themselves
+            return true;
+        }
+    }
+
+    // \uHHHH or \u{H…}
+    bool unicodeEscape() {
+        std::uint32_t code = 0;
+        if (peek() == '{') {
+            ++m_pos;
+            int digits = 0;
+            while (hexValue(peek()) >= 0 && digits < 8) {
+                code = code * 16 + static_cast<std::uint32_t>(hexValue(peek()));
+                ++m_pos;
+                ++digits;
+            }
+            if (digits == 0 || peek() != '}' || code > 0x10FFFF)
+                return false;
+            ++m_pos;
+            appendEscapedCodePoint(m_out, code);
+            return true;
+        }
+        for (int n = 0; n < 4; ++n) {
+            const int digit = hexValue(peek());
+            if (digit < 0)
+                return false;
+            code = code * 16 + static_cast<std::uint32_t>(digit);
+            ++m_pos;
+        }
+        appendEscapedUnit(m_out, code);
+        return true;
+    }
+
+    std::string_view m_text;
+    std::size_t m_pos;
+    std::size_t m_depth = 0;
+    std::string m_out;
+};
+
+} // namespace
+
+std::optional<LiteralAsJson> ReadObjectLiteral(std::string_view text, std::size_t start) {
+    if (start >= text.size() || text[start] != '{')
+        return std::nullopt;
+    return LiteralReader(text, start).read();
+}
+
+} // namespace vorla
