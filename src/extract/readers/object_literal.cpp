@@ -47,14 +47,19 @@ void appendEscapedCodePoint(std::string& out, std::uint32_t code) {
     appendEscapedUnit(out, 0xDC00 + (code & 0x3FF));
 }
 
-void appendNumber(std::string& out, double value) {
+// The shortest text that gives the value again. A key takes it as the engine writes it; a value written as JSON
+// takes an exponent where its integer would be too long for the parser.
+void appendNumber(std::string& out, double value, bool asKey = false) {
     if (!std::isfinite(value)) {
         out += "null";
         return;
     }
     char buffer[32];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, error == std::errc() ? end : buffer);
+    const std::to_chars_result result =
+        !asKey && std::fabs(value) >= 1e18
+            ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific)
+            : std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ec == std::errc() ? result.ptr : buffer);
 }
 
 // One literal, read once from its "{" to its "}".
@@ -182,7 +187,7 @@ private:
             if (!numberValue(number))
                 return false;
             m_out += '"';
-            appendNumber(m_out, number);
+            appendNumber(m_out, number, true);
             m_out += '"';
             return true;
         }
