@@ -172,3 +172,28 @@ TEST(LayoutPictures, BrowserCopyOf1688ReadsGalleryAndColoursWrittenWithEntities)
 }
 
 } // namespace
+
+namespace {
+
+// eBay's gallery of 2026 writes its zoom addresses without quotes: the ten of the carousel are all listed, mapped
+// to the largest rendition; an address in a script's text is no attribute of the page and is not listed.
+TEST(LayoutPictures, EbayCarouselAttributesWithoutQuotes) {
+    std::string page = "<div class=ux-image-carousel-container><script>var t = '<img "
+                       "data-zoom-src=\"https://i.ebayimg.com/images/g/Script00/s-l1600.jpg\">';</script>";
+    std::vector<std::string> expected;
+    for (int n = 0; n < 10; ++n) {
+        const std::string id = "Pic" + std::to_string(n) + "AbCdEfGhIjK";
+        page += "<div class=\"ux-image-carousel-item image-treatment" + std::string(n == 0 ? " active" : "") +
+                "\" data-idx=" + std::to_string(n) +
+                "><img alt='Boots' loading=lazy data-zoom-src=" + "https://i.ebayimg.com/images/g/" + id + "/s-l" +
+                (n % 2 ? "960" : "1600") + ".webp></div>";
+        expected.push_back("1 https://i.ebayimg.com/images/g/" + id + "/s-l1600.webp");
+    }
+    PictureList list;
+    DirectPictureListPort port(list);
+    PageLayoutReader layouts(page + "</div>", kSiteEbay);
+    EXPECT_TRUE(layouts.listPictures(port, LayoutSection::Gallery));
+    EXPECT_EQ(rowsOf(list), expected);
+}
+
+} // namespace

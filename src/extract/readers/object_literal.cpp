@@ -298,7 +298,7 @@ private:
         if (!numberValue(value))
             return false;
         std::string_view written = m_text.substr(begin, m_pos - begin);
-        if (isPlainJsonNumber(written))
+        if (isPlainJsonNumber(written) && std::isfinite(value))
             m_out += written;
         else
             appendNumber(m_out, value);
@@ -359,8 +359,8 @@ private:
         if (dot != std::string::npos && (dot + 1 == digits.size() || digits[dot + 1] == 'e'))
             digits.erase(dot, 1);
         const std::from_chars_result result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (result.ec == std::errc::result_out_of_range) {
-            value = HUGE_VAL;
+        if (result.ec == std::errc::result_out_of_range) { // as the engine reads it: Infinity, or 0 when too small
+            value = digits.find("e-") == std::string::npos ? HUGE_VAL : 0.0;
             return true;
         }
         return result.ec == std::errc();

@@ -84,21 +84,26 @@ void applyFixUp(std::string& value, LayoutFixUp fixUp) {
     }
 }
 
+// The part of the text a rule reads: the whole text, or what lies between its section's start and end (empty
+// when the section is missing or never closes).
+std::optional<std::string_view> ruleSection(const LayoutRule& rule, std::string_view text) {
+    if (rule.sectionStart == kWholeText)
+        return text;
+    std::size_t start = text::find(text, rule.sectionStart);
+    if (start == npos)
+        return std::nullopt;
+    text.remove_prefix(start + rule.sectionStart.size());
+    std::size_t end = rule.sectionEnd.empty() ? npos : text::find(text, rule.sectionEnd);
+    if (end == npos)
+        return std::nullopt;
+    return text.substr(0, end);
+}
+
 // Every token of a text rule, or only the first.
 std::vector<std::string> cutTokens(const LayoutRule& rule, std::string_view text, bool firstOnly) {
     std::vector<std::string> values;
     if (rule.startToken.empty() || rule.endToken.empty())
         return values;
-    if (rule.sectionStart != kWholeText) {
-        std::size_t start = text::find(text, rule.sectionStart);
-        if (start == npos)
-            return values;
-        text.remove_prefix(start + rule.sectionStart.size());
-        std::size_t end = rule.sectionEnd.empty() ? npos : text::find(text, rule.sectionEnd);
-        if (end == npos)
-            return values;
-        text = text.substr(0, end);
-    }
     for (std::size_t at = text::find(text, rule.startToken); at != npos; at = text::find(text, rule.startToken, at)) {
         std::size_t valueStart = rule.valueFromStartToken ? at : at + rule.startToken.size();
         at += rule.startToken.size();
@@ -112,19 +117,27 @@ std::vector<std::string> cutTokens(const LayoutRule& rule, std::string_view text
     return values;
 }
 
-// The tag rule's value; the page is read tag by tag only when the id occurs in it at all.
-std::vector<std::string> tagValues(const LayoutTag& wanted, std::string_view text) {
+// The tag rule's values (or only the first); with an id, the page is read tag by tag only when the id occurs in it.
+std::vector<std::string> tagValues(const LayoutTag& wanted, std::string_view text, bool firstOnly) {
     std::vector<std::string> values;
-    if (!text::contains(text, wanted.id))
+    if (!wanted.id.empty() && !text::contains(text, wanted.id))
         return values;
-    ForEachStartTag(text, [&](const HtmlStartTag& tag) {
-        const std::string* id = tag.attribute("id");
-        if (tag.name != wanted.name || id == nullptr || *id != wanted.id)
-            return true;
-        if (const std::string* value = tag.attribute(wanted.attribute))
-            values.push_back(*value);
-        return false;
-    });
+    ForEachStartTag(
+        text,
+        [&](const HtmlStartTag& tag) {
+            if (!wanted.name.empty() && tag.name != wanted.name)
+                return true;
+            if (!wanted.id.empty()) {
+                const std::string* id = tag.attribute("id");
+                if (id == nullptr || *id != wanted.id)
+                    return true;
+            }
+            const std::string* value = tag.attribute(wanted.attribute);
+            if (value != nullptr)
+                values.push_back(*value);
+            return wanted.id.empty() && !(firstOnly && value != nullptr);
+        },
+        HtmlReading::Document);
     return values;
 }
 
@@ -200,11 +213,14 @@ const std::vector<std::vector<std::string>>& PageLayoutReader::objectValues(std:
 
 std::vector<std::string> PageLayoutReader::values(std::size_t layout, const LayoutRule& rule, std::string_view text,
                                                   bool firstOnly) {
-    if (!rule.tag.name.empty())
-        return tagValues(rule.tag, text);
-    if (rule.path.empty())
-        return cutTokens(rule, text, firstOnly);
-    return objectValues(layout)[static_cast<std::size_t>(&rule - m_layouts[layout].rules.data())];
+    if (!rule.path.empty())
+        return objectValues(layout)[static_cast<std::size_t>(&rule - m_layouts[layout].rules.data())];
+    std::optional<std::string_view> section = ruleSection(rule, text);
+    if (!section)
+        return {};
+    if (!rule.tag.attribute.empty())
+        return tagValues(rule.tag, *section, firstOnly);
+    return cutTokens(rule, *section, firstOnly);
 }
 
 bool PageLayoutReader::offer(PictureListPort& list, std::size_t layout, LayoutSection section, std::string_view text) {

@@ -14,6 +14,12 @@ LayoutRule fromJson(LayoutSection section, std::string_view path, LayoutFixUp fi
     return {.section = section, .path = path, .fixUp = fixUp};
 }
 
+// Every value of an attribute of the tags of a name, read as an HTML parser reads it.
+LayoutRule fromAttribute(LayoutSection section, std::string_view tag, std::string_view attribute,
+                         LayoutFixUp fixUp = LayoutFixUp::None) {
+    return {.section = section, .tag = {.name = tag, .attribute = attribute}, .fixUp = fixUp};
+}
+
 LayoutRule fromTokens(LayoutSection section, std::string startToken, std::string_view endToken,
                       LayoutFixUp fixUp = LayoutFixUp::None) {
     return {.section = section, .startToken = std::move(startToken), .endToken = endToken, .fixUp = fixUp};
@@ -103,7 +109,7 @@ std::vector<PageLayout> ebayLayouts() {
     return {
         {.name = "carousel",
          .sign = "ux-image-carousel-item",
-         .rules = {fromTokens(Gallery, "data-zoom-src=\"", "\"", LayoutFixUp::LargestEbayPicture)}},
+         .rules = {fromAttribute(Gallery, "img", "data-zoom-src", LayoutFixUp::LargestEbayPicture)}},
         {.name = "description frame",
          .rules = {{.section = DescriptionAddress, .tag = {.name = "iframe", .id = "desc_ifr", .attribute = "src"}}}}};
 }
@@ -111,11 +117,16 @@ std::vector<PageLayout> ebayLayouts() {
 // JD's description from its https-only host: a JSON or JSONP reply whose "content" holds the HTML, pictures
 // also as CSS backgrounds.
 std::vector<PageLayout> jdLayouts() {
-    PageLayout copy = browserCopyGallery("data-url=\"", "\"", {"img-hover"});
-    copy.rules.front().prefix = JDPictureZone();
+    // The browser's copy of the gallery: the thumbnails' data-url below the picture zone, however it quotes them.
+    PageLayout copy{.name = "browser copy",
+                    .rules = {{.section = Gallery,
+                               .tag = {.name = "img", .attribute = "data-url"},
+                               .sectionStart = "img-hover",
+                               .sectionEnd = "</ul>",
+                               .prefix = JDPictureZone()}}};
     return {{.name = "description api",
-             .rules = {fromTokens(DescriptionPictures, "src=\"", "\""),
-                       fromTokens(DescriptionPictures, "data-lazyload=\"", "\""),
+             .rules = {fromAttribute(DescriptionPictures, "img", "src"),
+                       fromAttribute(DescriptionPictures, "img", "data-lazyload"),
                        fromTokens(DescriptionPictures, "background-image:url(", ")", LayoutFixUp::TrimQuotes),
                        fromTokens(DescriptionPictures, "background-image: url(", ")", LayoutFixUp::TrimQuotes)},
              .documentField = "content"},

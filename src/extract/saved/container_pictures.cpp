@@ -37,8 +37,11 @@ Document parseHtml(std::string_view utf8) {
     initLibxml();
     if (utf8.size() > static_cast<std::size_t>(INT_MAX))
         return nullptr;
+    // Shown descriptions nest their pictures in hundreds of formatting elements left open: the parser's default
+    // depth of 256 would cut them off (its HTML parser takes XML_PARSE_HUGE for that; it reads nesting without
+    // recursion, and so does the walk below).
     constexpr int kOptions = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
-                             HTML_PARSE_IGNORE_ENC | HTML_PARSE_COMPACT;
+                             HTML_PARSE_IGNORE_ENC | HTML_PARSE_COMPACT | XML_PARSE_HUGE;
     return Document(htmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8", kOptions));
 }
 
