@@ -1,6 +1,7 @@
 #include "fuzz_input.h"
 #include "html_start_tags.h"
 #include "page_layout_reader.h"
+#include "page_standards.h"
 #include "text_decode.h"
 
 using namespace vorla;
@@ -42,7 +43,7 @@ void readTags(std::string_view page, HtmlReading reading) {
 
 // First byte: 0: the tags of the rest as a document and as the prescan reads them; 1: its character references
 // decoded (never longer, UTF-8 kept well-formed); 2: the layouts' attribute rules (eBay's carousel and frame, JD's
-// browser copy and description) on it.
+// browser copy and description) and what every page carries (JSON-LD, OpenGraph, <video>) on it.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::FuzzInput input(data, size);
     const std::uint8_t what = input.byte() % 3;
@@ -65,6 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             layouts.listDescriptionPictures(port, text);
             fuzz::requireWellFormedRows(list);
         }
+        PictureList list;
+        DirectPictureListPort port(list);
+        PageStandards standards(text, "https://shop.example.invalid/item/1.html", kSiteAliExpress);
+        standards.listPictures(port);
+        fuzz::requireWellFormedRows(list);
+        const std::string video = standards.videoAddress();
+        fuzz::require(video.empty() || video.starts_with("http://") || video.starts_with("https://"),
+                      "video that is no web address");
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "extraction_guard.h"
 #include "extraction_texts.h"
 #include "page_layout_reader.h"
+#include "page_standards.h"
 #include "recording_extraction_port.h"
 #include "refusal_markers.h"
 #include "rule_book.h"
@@ -25,7 +26,8 @@ public:
     PageExtraction(const ProductPage& page, RecordingExtractionPort& port, DocumentSource& documents,
                    std::string_view helpAddress)
         : m_page(page), m_port(port), m_documents(documents), m_helpAddress(helpAddress),
-          m_rules(RuleBook::forSite(page.site)), m_layouts(page.asLayoutsRead(), page.site) {}
+          m_rules(RuleBook::forSite(page.site)), m_layouts(page.asLayoutsRead(), page.site),
+          m_standards(page.asLayoutsRead(), page.finalAddress.empty() ? page.address : page.finalAddress, page.site) {}
 
     Kind run();
 
@@ -57,6 +59,7 @@ private:
     std::string_view m_helpAddress;
     const SiteRules& m_rules;
     PageLayoutReader m_layouts; // today's layouts, for what the site's rules find nothing for
+    PageStandards m_standards;  // what every page carries, for what the layouts find nothing for either
 };
 
 Kind PageExtraction::run() {
@@ -73,13 +76,14 @@ Kind PageExtraction::run() {
 
 void PageExtraction::listGallery() {
     RuleBook::apply(m_port, m_page.text, m_rules.gallery, m_page.site);
-    if (m_port.offered(PictureKind::MainPicture) == 0)
-        m_layouts.listPictures(m_port, LayoutSection::Gallery);
+    if (m_port.offered(PictureKind::MainPicture) == 0 && !m_layouts.listPictures(m_port, LayoutSection::Gallery))
+        m_standards.listPictures(m_port);
     if (m_port.offered(PictureKind::ColourPicture) == 0)
         m_layouts.listPictures(m_port, LayoutSection::Colour);
 }
 
 Kind PageExtraction::listInPageDescription() {
+    listVideo();
     const int offered = m_port.offered(PictureKind::DescriptionPicture);
     RuleBook::apply(m_port, m_page.text, m_rules.inPageDescription, m_page.site);
     if (m_port.offered(PictureKind::DescriptionPicture) == offered)
@@ -130,8 +134,8 @@ Kind PageExtraction::listSeparateDescription() {
     return listDocument(*document, m_documents.layoutText());
 }
 
-// The site's video marker first; today's layouts where the site has none or the page lacks it. The option is
-// read where the site's rule reads it, and for a layout only when the layout names a video.
+// The site's video marker first; today's layouts where the site has none or the page lacks it, then what every
+// page carries. The option is read where the site's rule reads it, and otherwise only when a video was found.
 void PageExtraction::listVideo() {
     const bool siteRule = m_rules.video.builder != VideoAddressBuilder::None;
     if (siteRule) {
@@ -143,6 +147,8 @@ void PageExtraction::listVideo() {
         }
     }
     std::string video = m_layouts.address(LayoutSection::Video);
+    if (video.empty())
+        video = m_standards.videoAddress();
     if (!video.empty() && (siteRule || mainAndColour()))
         m_port.appendRow(PictureKind::ProductVideo, video);
 }
