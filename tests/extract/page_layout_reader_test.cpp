@@ -107,6 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"ebay_frame_without_source", kSiteEbay,
                     R"(<iframe id="desc_ifr" title="x"></iframe><img src="https://h/a.jpg">)",
                     LayoutSection::DescriptionAddress, ""},
+        AddressCase{
+            "ebay_2026_frame_in_json", kSiteEbay,
+            R"({"iFrame":{"_type":"IFrame","URL":"https:\u002F\u002FITM.ebaydesc.com\u002Fitmdesc\u002F1?t=2"}})",
+            LayoutSection::DescriptionAddress, "https://ITM.ebaydesc.com/itmdesc/1?t=2"},
+        // A frame of the page's JSON on another host is no description.
+        AddressCase{"ebay_2026_frame_on_another_host", kSiteEbay,
+                    R"({"iFrame":{"_type":"IFrame","URL":"https://itm.ebaydesc.com.example.invalid/itmdesc/1"}})",
+                    LayoutSection::DescriptionAddress, ""},
         AddressCase{"site_without_layouts", kSiteSuning, R"("descUrl":"//dscnew.taobao.com/a")",
                     LayoutSection::DescriptionAddress, ""}),
     [](const testing::TestParamInfo<AddressCase>& info) { return info.param.name; });

@@ -141,6 +141,17 @@ std::vector<std::string> tagValues(const LayoutTag& wanted, std::string_view tex
     return values;
 }
 
+// The host of a web address, in lower case ("https://H.example/a" -> "h.example"); empty for anything else.
+std::string hostOf(std::string_view address) {
+    const std::size_t scheme = address.find("://");
+    if (scheme == npos)
+        return {};
+    std::string_view rest = address.substr(scheme + 3);
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    rest = rest.substr(rest.find('@') == npos ? 0 : rest.find('@') + 1);
+    return text::lowerAscii(rest.substr(0, rest.find(':')));
+}
+
 // Script data that is no strict JSON, read as the object literal it is; nullptr when it is none either.
 std::unique_ptr<JsonDocument> literalDocument(std::string_view text, std::size_t start) {
     std::optional<LiteralAsJson> literal = ReadObjectLiteral(text, start);
@@ -260,6 +271,8 @@ std::string PageLayoutReader::address(LayoutSection section) {
                     continue;
                 std::string address =
                     rule.prefix.empty() && value.starts_with("//") ? "https:" + value : rule.prefix + value;
+                if (!rule.host.empty() && hostOf(address) != rule.host)
+                    continue;
                 if (section != LayoutSection::DescriptionAddress ||
                     !text::longerThan(address, kLongestDescriptionAddress))
                     return address;

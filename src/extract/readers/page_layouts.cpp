@@ -105,13 +105,23 @@ std::vector<PageLayout> aliExpressLayouts() {
              .rules = {fromJson(Gallery, "imagePathList[]")}}};
 }
 
+// eBay, 2026: the description frame is named only in the page's JSON, {"_type":"IFrame","URL":"…"}, on the
+// description host. The video, an HLS playlist on eBay's video host, is found by what every page carries
+// (page_standards.h).
+PageLayout ebay2026Layout() {
+    return {.name = "2026",
+            .json = {.marker = "\"iFrame\":"},
+            .rules = {{.section = DescriptionAddress, .path = "URL", .host = hosts::kEbayItemDescription}}};
+}
+
 std::vector<PageLayout> ebayLayouts() {
     return {
         {.name = "carousel",
          .sign = "ux-image-carousel-item",
          .rules = {fromAttribute(Gallery, "img", "data-zoom-src", LayoutFixUp::LargestEbayPicture)}},
         {.name = "description frame",
-         .rules = {{.section = DescriptionAddress, .tag = {.name = "iframe", .id = "desc_ifr", .attribute = "src"}}}}};
+         .rules = {{.section = DescriptionAddress, .tag = {.name = "iframe", .id = "desc_ifr", .attribute = "src"}}}},
+        ebay2026Layout()};
 }
 
 // JD's description from its https-only host: a JSON or JSONP reply whose "content" holds the HTML, pictures

@@ -50,6 +50,7 @@ struct LayoutRule {
     std::string_view endToken = {};
     bool valueFromStartToken = false; // the value begins at the start token itself
     std::string prefix = {};          // put before the value (a picture's: after the normaliser)
+    std::string_view host = {};       // an address (DescriptionAddress, Video) counts only on this host (empty: any)
     ScanMode mode = ScanMode::Normalise;
     LayoutFixUp fixUp = LayoutFixUp::None;
 };
