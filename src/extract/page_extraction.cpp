@@ -6,6 +6,7 @@
 #include "extraction_texts.h"
 #include "page_layout_reader.h"
 #include "page_standards.h"
+#include "picture_address.h"
 #include "recording_extraction_port.h"
 #include "refusal_markers.h"
 #include "rule_book.h"
@@ -37,6 +38,12 @@ private:
     }
     bool mainAndColour() { return m_port.readOption(Option::MainAndColour); }
     void listGallery();
+    bool listSwatches();
+    const ShownPage& shownPage() {
+        if (!m_shown)
+            m_shown.emplace(m_page.text);
+        return *m_shown;
+    }
     Kind listInPageDescription();
     Kind listSeparateDescription();
     bool listContainer(bool videoFirst);
@@ -58,8 +65,9 @@ private:
     DocumentSource& m_documents;
     std::string_view m_helpAddress;
     const SiteRules& m_rules;
-    PageLayoutReader m_layouts; // today's layouts, for what the site's rules find nothing for
-    PageStandards m_standards;  // what every page carries, for what the layouts find nothing for either
+    PageLayoutReader m_layouts;       // today's layouts, for what the site's rules find nothing for
+    PageStandards m_standards;        // what every page carries, for what the layouts find nothing for either
+    std::optional<ShownPage> m_shown; // a page the browser has shown, parsed when first read
 };
 
 Kind PageExtraction::run() {
@@ -78,8 +86,22 @@ void PageExtraction::listGallery() {
     RuleBook::apply(m_port, m_page.text, m_rules.gallery, m_page.site);
     if (m_port.offered(PictureKind::MainPicture) == 0 && !m_layouts.listPictures(m_port, LayoutSection::Gallery))
         m_standards.listPictures(m_port);
-    if (m_port.offered(PictureKind::ColourPicture) == 0)
+    if (m_port.offered(PictureKind::ColourPicture) == 0 && !listSwatches())
         m_layouts.listPictures(m_port, LayoutSection::Colour);
+}
+
+// The colour swatches that the site's scripts rendered into a page the browser has shown, as the original pictures
+// behind the swatches' sized copies; false, with nothing listed, when there are none.
+bool PageExtraction::listSwatches() {
+    if (!m_page.shownByBrowser || ColourContainers(m_page.site).empty())
+        return false;
+    std::vector<std::string> pictures =
+        shownPage().pictures(ColourContainers(m_page.site), m_page.site, finalAddress(), false);
+    for (std::string& picture : pictures) {
+        StripSizedCopySuffix(picture);
+        m_port.appendIfNew(PictureKind::ColourPicture, picture);
+    }
+    return !pictures.empty();
 }
 
 Kind PageExtraction::listInPageDescription() {
@@ -95,10 +117,10 @@ Kind PageExtraction::listInPageDescription() {
 // Lists the pictures of the description container of a page the browser has shown (the video row first when
 // asked); false, with nothing listed, when there are none.
 bool PageExtraction::listContainer(bool videoFirst) {
-    if (!m_page.shownByBrowser)
+    if (!m_page.shownByBrowser || DescriptionContainers(m_page.site).empty())
         return false;
-    const std::vector<std::string> pictures =
-        ContainerPictures(m_page.text, m_page.site, finalAddress(), m_port.readOption(Option::Background));
+    const std::vector<std::string> pictures = shownPage().pictures(
+        DescriptionContainers(m_page.site), m_page.site, finalAddress(), m_port.readOption(Option::Background));
     if (pictures.empty())
         return false;
     if (videoFirst)

@@ -42,26 +42,6 @@ void largestEbayPicture(std::string& address) {
     address.replace(name + 3, dot - name - 3, "1600");
 }
 
-// "a.jpg_640x640.jpg" or "a.jpg_640x640q90.jpg" -> "a.jpg"; anything else stays.
-void stripSizeSuffix(std::string& address) {
-    std::size_t name = address.rfind('/');
-    std::size_t cut = address.rfind('_');
-    if (cut == npos || (name != npos && cut < name))
-        return;
-    std::string_view suffix = std::string_view(address).substr(cut + 1);
-    std::size_t x = suffix.find('x');
-    std::size_t dot = suffix.find('.');
-    if (x == npos || dot == npos || x > dot || dot + 1 == suffix.size())
-        return;
-    std::string_view height = suffix.substr(x + 1, dot - x - 1);
-    height = height.substr(0, height.find('q'));
-    std::string_view before =
-        std::string_view(address).substr(name == npos ? 0 : name + 1, cut - (name == npos ? 0 : name + 1));
-    if (!allDigits(suffix.substr(0, x)) || !allDigits(height) || before.find('.') == npos)
-        return;
-    address.resize(cut);
-}
-
 std::string_view trimQuotes(std::string_view value) {
     value = text::trimBlank(value);
     for (std::string_view quote : {"&quot;", "\"", "'"}) {
@@ -77,7 +57,7 @@ void applyFixUp(std::string& value, LayoutFixUp fixUp) {
         largestEbayPicture(value);
         break;
     case LayoutFixUp::StripSizeSuffix:
-        stripSizeSuffix(value);
+        StripSizedCopySuffix(value);
         break;
     default:
         break;

@@ -81,11 +81,17 @@ xmlNode* nextNode(xmlNode* node, xmlNode* root, bool enterChildren = true) {
     return nullptr;
 }
 
+// A class of the list that is the name, or begins with it when the name ends in "*" (a generated class name whose
+// stable part is its beginning: "sku-item--image--*" for "sku-item--image--1a2b3").
 bool hasClass(std::string_view classes, std::string_view name) {
+    const bool prefix = name.ends_with('*');
+    if (prefix)
+        name.remove_suffix(1);
     std::size_t pos = 0;
     while ((pos = classes.find_first_not_of(" \t\n\r\f", pos)) != std::string_view::npos) {
         std::size_t end = std::min(classes.find_first_of(" \t\n\r\f", pos), classes.size());
-        if (classes.substr(pos, end - pos) == name)
+        std::string_view token = classes.substr(pos, end - pos);
+        if (prefix ? token.starts_with(name) : token == name)
             return true;
         pos = end;
     }
@@ -162,13 +168,17 @@ private:
 
 } // namespace
 
-std::vector<std::string> ContainerPictures(std::string_view pageText, SiteCode site, std::string_view pageAddress,
-                                           bool backgroundAttribute) {
-    const auto containers = DescriptionContainers(site);
-    if (containers.empty())
-        return {};
-    Document doc = parseHtml(pageText);
-    xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+struct ShownPage::Parsed {
+    Document doc;
+};
+
+ShownPage::ShownPage(std::string_view pageText) : m_parsed(std::make_unique<Parsed>(Parsed{parseHtml(pageText)})) {}
+
+ShownPage::~ShownPage() = default;
+
+std::vector<std::string> ShownPage::pictures(std::span<const DescriptionContainer> containers, SiteCode site,
+                                             std::string_view pageAddress, bool backgroundAttribute) const {
+    xmlNode* root = m_parsed->doc ? xmlDocGetRootElement(m_parsed->doc.get()) : nullptr;
     if (!root)
         return {};
     for (const DescriptionContainer& container : containers) {
@@ -185,6 +195,14 @@ std::vector<std::string> ContainerPictures(std::string_view pageText, SiteCode s
             return pictures;
     }
     return {};
+}
+
+std::vector<std::string> ContainerPictures(std::string_view pageText, SiteCode site, std::string_view pageAddress,
+                                           bool backgroundAttribute) {
+    const auto containers = DescriptionContainers(site);
+    if (containers.empty())
+        return {};
+    return ShownPage(pageText).pictures(containers, site, pageAddress, backgroundAttribute);
 }
 
 std::vector<std::string> BackgroundAddresses(std::string_view css) {

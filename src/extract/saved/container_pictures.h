@@ -1,7 +1,10 @@
 #pragma once
 
+#include "description_containers.h"
 #include "site_code.h"
 
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +23,24 @@ namespace vorla {
 // in it. pageText is UTF-8.
 std::vector<std::string> ContainerPictures(std::string_view pageText, SiteCode site, std::string_view pageAddress,
                                            bool backgroundAttribute);
+
+// A page that the browser has shown, parsed once as HTML, for the sections its scripts rendered into it: the
+// description containers (ContainerPictures) and the colour swatches (ColourContainers).
+class ShownPage {
+public:
+    explicit ShownPage(std::string_view pageText); // UTF-8
+    ~ShownPage();
+    ShownPage(const ShownPage&) = delete;
+    ShownPage& operator=(const ShownPage&) = delete;
+
+    // The pictures of the first of the containers that holds any, read as ContainerPictures reads them.
+    std::vector<std::string> pictures(std::span<const DescriptionContainer> containers, SiteCode site,
+                                      std::string_view pageAddress, bool backgroundAttribute) const;
+
+private:
+    struct Parsed;
+    std::unique_ptr<Parsed> m_parsed;
+};
 
 // The url(...) addresses of the background declarations (background, background-image) in a CSS text: a style
 // attribute's value or a style sheet.

@@ -36,14 +36,33 @@ constexpr std::array kContainers = std::to_array<DescriptionContainer>({
     {kSiteOpple, ".d-line"},
 });
 
+// Sites whose shown page renders the description from data the saved page does not keep as a document.
+constexpr std::array kRenderedDescriptions = std::to_array<DescriptionContainer>({
+    {kSiteMogujie, "#J_ModuleGraphic"},
+});
+
+// The colour swatches a shown page renders; class names generated per build are matched by their stable part.
+constexpr std::array kColourSwatches = std::to_array<DescriptionContainer>({
+    {kSiteAliExpress, ".sku-item--image--*"},
+});
+
+template <std::size_t N>
+std::span<const DescriptionContainer> rowsOf(const std::array<DescriptionContainer, N>& rows, SiteCode site) {
+    auto first =
+        std::find_if(rows.begin(), rows.end(), [site](const DescriptionContainer& c) { return c.site == site; });
+    auto last = std::find_if(first, rows.end(), [site](const DescriptionContainer& c) { return c.site != site; });
+    return {first, last};
+}
+
 } // namespace
 
 std::span<const DescriptionContainer> DescriptionContainers(SiteCode site) {
-    auto first = std::find_if(kContainers.begin(), kContainers.end(),
-                              [site](const DescriptionContainer& c) { return c.site == site; });
-    auto last =
-        std::find_if(first, kContainers.end(), [site](const DescriptionContainer& c) { return c.site != site; });
-    return {first, last};
+    std::span<const DescriptionContainer> rows = rowsOf(kContainers, site);
+    return rows.empty() ? rowsOf(kRenderedDescriptions, site) : rows;
+}
+
+std::span<const DescriptionContainer> ColourContainers(SiteCode site) {
+    return rowsOf(kColourSwatches, site);
 }
 
 } // namespace vorla
