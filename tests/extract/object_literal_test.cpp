@@ -51,7 +51,7 @@ const LiteralCase kLiteralCases[] = {
     {"other_number_forms", "{a:0xFF,b:-0x10,c:+5,d:.5,e:5.,f:1_000,g:0b101,h:0o17,i:10n,j:1E+2}",
      R"({"a":255,"b":-16,"c":5,"d":0.5,"e":5,"f":1000,"g":5,"h":15,"i":10,"j":1E+2})"},
     {"an_integer_too_long_for_the_parser", "{a:123456789012345678901234}", R"({"a":1.2345678901234569e+23})"},
-    {"numbers_beyond_a_double", "{a:72E710,b:1e-400}", R"({"a":null,"b":1e-400})"},
+    {"numbers_beyond_a_double", "{a:72E710,b:1e-400,c:-8e957}", R"({"a":null,"b":1e-400,"c":null})"},
     {"names_only_running_tells", "{a:window.ctx.path,b:c}", R"({"a":null,"b":null})"},
     {"blanks_of_every_kind", "{\xEF\xBB\xBF\ta\xC2\xA0:\r\n1}", R"({"a":1})"},
     {"a_function_refused", "{a:function(){return 1}}", nullptr},

@@ -246,9 +246,7 @@ private:
         }
         if (!(isDigit(peek()) || peek() == '.'))
             return false;
-        if (negative)
-            m_out += '-';
-        return number();
+        return number(negative);
     }
 
     bool word() {
@@ -291,14 +289,20 @@ private:
         return m_text.substr(begin, m_pos - begin);
     }
 
-    // A number value, written as JSON.
-    bool number() {
+    // A number value, written as JSON (null for one beyond a double, which the engine reads as Infinity).
+    bool number(bool negative = false) {
         const std::size_t begin = m_pos;
         double value = 0;
         if (!numberValue(value))
             return false;
+        if (!std::isfinite(value)) {
+            m_out += "null";
+            return true;
+        }
+        if (negative)
+            m_out += '-';
         std::string_view written = m_text.substr(begin, m_pos - begin);
-        if (isPlainJsonNumber(written) && std::isfinite(value))
+        if (isPlainJsonNumber(written))
             m_out += written;
         else
             appendNumber(m_out, value);
