@@ -32,7 +32,7 @@ TEST_P(LayoutExtraction, ListsExactlyTheExpectedRowsAndCountsThem) {
 INSTANTIATE_TEST_SUITE_P(Layouts, LayoutExtraction,
                          testing::Values("tmall-2025", "taobao-2025", "tmall-2020", "taobao-2023", "1688-2025",
                                          "1688-2026", "aliexpress-2020", "aliexpress-2024", "ebay-2024", "ebay-2026",
-                                         "jd-api"),
+                                         "jd-d3", "jd-api"),
                          [](const testing::TestParamInfo<std::string>& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');

@@ -107,6 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
             "ebay_frame_source_before_id_single_quotes", kSiteEbay,
             R"(<div id="desc_ifr" src="https://h/not-a-frame"></div><IFRAME SRC='https://h/d?a=1&#38;b=2' ID='desc_ifr'>)",
             LayoutSection::DescriptionAddress, "https://h/d?a=1&b=2"},
+        // A saved page's frame names its local copy: the page's JSON names the document on the web.
+        AddressCase{"ebay_frame_saved_as_a_local_copy", kSiteEbay,
+                    R"(<iframe id="desc_ifr" src="./Boots_files/itmdesc.html"></iframe><script>x = )"
+                    R"({"iFrame":{"_type":"IFrame","URL":"https://itm.ebaydesc.com/itmdesc/2?t=3"}}</script>)",
+                    LayoutSection::DescriptionAddress, "https://itm.ebaydesc.com/itmdesc/2?t=3"},
         AddressCase{"ebay_frame_without_source", kSiteEbay,
                     R"(<iframe id="desc_ifr" title="x"></iframe><img src="https://h/a.jpg">)",
                     LayoutSection::DescriptionAddress, ""},

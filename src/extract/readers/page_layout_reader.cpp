@@ -251,6 +251,10 @@ std::string PageLayoutReader::address(LayoutSection section) {
                     continue;
                 std::string address =
                     rule.prefix.empty() && value.starts_with("//") ? "https:" + value : rule.prefix + value;
+                // Only a web address is fetched or listed: a browser's copy names its frames by local files.
+                if (!text::startsWithIgnoringCase(address, "http://") &&
+                    !text::startsWithIgnoringCase(address, "https://"))
+                    continue;
                 if (!rule.host.empty() && hostOf(address) != rule.host)
                     continue;
                 if (section != LayoutSection::DescriptionAddress ||
