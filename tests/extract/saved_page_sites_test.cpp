@@ -67,7 +67,7 @@ TEST_P(SavedPageExtraction, ListsExactlyTheExpectedRowsAndFetchesOnlyTheNamedDoc
 
 INSTANTIATE_TEST_SUITE_P(SitesAndForms, SavedPageExtraction,
                          testing::Combine(testing::Values("taobao", "tmall", "jd", "1688", "aliexpress", "mogujie",
-                                                          "ebay-2026"),
+                                                          "ebay-2026", "1688-2026"),
                                           testing::Values("html-only", "complete", "single")),
                          [](const auto& info) {
                              std::string name = std::get<0>(info.param) + "_" + std::get<1>(info.param);
