@@ -1,6 +1,7 @@
 #include "object_literal.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -29,15 +30,68 @@ bool isNameByte(char c) {
     return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' || u >= 0x80;
 }
 
-void appendEscapedUnit(std::string& out, std::uint32_t unit) {
+// The bytes that end a run of ordinary bytes in a string opened by the quote: its own quote, the other quote that
+// JSON must escape, a backslash, control characters, and "$" in backticks.
+constexpr std::array<bool, 256> stopBytesFor(char quote) {
+    std::array<bool, 256> stops{};
+    for (int c = 0; c < 0x20; ++c)
+        stops[static_cast<std::size_t>(c)] = true;
+    stops[static_cast<unsigned char>('\\')] = true;
+    stops[static_cast<unsigned char>('"')] = true;
+    stops[static_cast<unsigned char>(quote)] = true;
+    if (quote == '`')
+        stops[static_cast<unsigned char>('$')] = true;
+    return stops;
+}
+
+constexpr std::array<std::array<bool, 256>, 3> kStopBytes = {stopBytesFor('"'), stopBytesFor('\''), stopBytesFor('`')};
+
+// The bytes a blank or a comment may begin with.
+constexpr std::array<bool, 256> kBlankStarts = [] {
+    std::array<bool, 256> starts{};
+    for (unsigned char c : {' ', '\t', '\n', '\r', '\f', '\v', '/', '\xC2', '\xEF'})
+        starts[c] = true;
+    return starts;
+}();
+
+// The JSON text being written: a buffer written through its end, without the string's terminator kept up at
+// every byte.
+class JsonOut {
+public:
+    void reserve(std::size_t bytes) { m_buffer.resize(bytes); }
+    void put(char c) {
+        if (m_size == m_buffer.size())
+            grow(1);
+        m_buffer[m_size++] = c;
+    }
+    void put(std::string_view text) {
+        if (m_buffer.size() - m_size < text.size())
+            grow(text.size());
+        std::copy(text.begin(), text.end(), m_buffer.begin() + static_cast<std::ptrdiff_t>(m_size));
+        m_size += text.size();
+    }
+    std::size_t size() const { return m_size; }
+    std::string take() {
+        m_buffer.resize(m_size);
+        return std::move(m_buffer);
+    }
+
+private:
+    void grow(std::size_t bytes) { m_buffer.resize(std::max(2 * m_buffer.size(), m_size + bytes + 64)); }
+
+    std::string m_buffer;
+    std::size_t m_size = 0;
+};
+
+void appendEscapedUnit(JsonOut& out, std::uint32_t unit) {
     static constexpr char kHex[] = "0123456789abcdef";
-    out += "\\u";
+    out.put("\\u");
     for (int shift = 12; shift >= 0; shift -= 4)
-        out += kHex[(unit >> shift) & 0xF];
+        out.put(kHex[(unit >> shift) & 0xF]);
 }
 
 // A code point as the JSON escapes of its UTF-16 units.
-void appendEscapedCodePoint(std::string& out, std::uint32_t code) {
+void appendEscapedCodePoint(JsonOut& out, std::uint32_t code) {
     if (code < 0x10000) {
         appendEscapedUnit(out, code);
         return;
@@ -49,9 +103,9 @@ void appendEscapedCodePoint(std::string& out, std::uint32_t code) {
 
 // The shortest text that gives the value again. A key takes it as the engine writes it; a value written as JSON
 // takes an exponent where its integer would be too long for the parser.
-void appendNumber(std::string& out, double value, bool asKey = false) {
+void appendNumber(JsonOut& out, double value, bool asKey = false) {
     if (!std::isfinite(value)) {
-        out += "null";
+        out.put("null");
         return;
     }
     char buffer[32];
@@ -59,7 +113,8 @@ void appendNumber(std::string& out, double value, bool asKey = false) {
         !asKey && std::fabs(value) >= 1e18
             ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific)
             : std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ec == std::errc() ? result.ptr : buffer);
+    out.put(
+        std::string_view(buffer, static_cast<std::size_t>((result.ec == std::errc() ? result.ptr : buffer) - buffer)));
 }
 
 // One literal, read once from its "{" to its "}".
@@ -74,7 +129,7 @@ public:
     std::optional<LiteralAsJson> read() {
         if (!object() || m_out.size() > kLargestLiteralJson)
             return std::nullopt;
-        return LiteralAsJson{std::move(m_out), m_pos};
+        return LiteralAsJson{m_out.take(), m_pos};
     }
 
 private:
@@ -83,8 +138,15 @@ private:
 
     // Blanks (with the no-break space and the byte-order mark) and comments.
     void skipBlanks() {
+        if (m_pos < m_text.size() && kBlankStarts[static_cast<unsigned char>(m_text[m_pos])])
+            skipSomeBlanks();
+    }
+
+    void skipSomeBlanks() {
         while (!atEnd()) {
             const char c = peek();
+            if (!kBlankStarts[static_cast<unsigned char>(c)])
+                return;
             if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
                 ++m_pos;
             } else if (c == '\xC2' && peek(1) == '\xA0') {
@@ -116,7 +178,7 @@ private:
 
     bool objectBody() {
         ++m_pos; // "{"
-        m_out += '{';
+        m_out.put('{');
         bool first = true;
         for (;;) {
             skipBlanks();
@@ -125,7 +187,7 @@ private:
             if (m_out.size() > kLargestLiteralJson)
                 return false;
             if (!first)
-                m_out += ',';
+                m_out.put(',');
             first = false;
             if (!key())
                 return false;
@@ -133,7 +195,7 @@ private:
             if (peek() != ':')
                 return false;
             ++m_pos;
-            m_out += ':';
+            m_out.put(':');
             if (!value())
                 return false;
             skipBlanks();
@@ -143,13 +205,13 @@ private:
                 return false;
         }
         ++m_pos;
-        m_out += '}';
+        m_out.put('}');
         return true;
     }
 
     bool arrayBody() {
         ++m_pos; // "["
-        m_out += '[';
+        m_out.put('[');
         bool first = true;
         for (;;) {
             skipBlanks();
@@ -158,10 +220,10 @@ private:
             if (m_out.size() > kLargestLiteralJson)
                 return false;
             if (!first)
-                m_out += ',';
+                m_out.put(',');
             first = false;
             if (peek() == ',') { // a hole
-                m_out += "null";
+                m_out.put("null");
                 ++m_pos;
                 continue;
             }
@@ -174,7 +236,7 @@ private:
                 return false;
         }
         ++m_pos;
-        m_out += ']';
+        m_out.put(']');
         return true;
     }
 
@@ -186,17 +248,17 @@ private:
             double number = 0;
             if (!numberValue(number))
                 return false;
-            m_out += '"';
+            m_out.put('"');
             appendNumber(m_out, number, true);
-            m_out += '"';
+            m_out.put('"');
             return true;
         }
         const std::string_view word = name();
         if (word.empty())
             return false;
-        m_out += '"';
-        m_out += word;
-        m_out += '"';
+        m_out.put('"');
+        m_out.put(word);
+        m_out.put('"');
         return true;
     }
 
@@ -230,7 +292,7 @@ private:
         double number = 0;
         if (!(isDigit(peek()) || peek() == '.') || !numberValue(number))
             return false;
-        m_out += number == 0 ? "true" : "false";
+        m_out.put(number == 0 ? "true" : "false");
         return true;
     }
 
@@ -241,7 +303,7 @@ private:
             const std::string_view word = name();
             if (word != "Infinity")
                 return false;
-            m_out += "null";
+            m_out.put("null");
             return true;
         }
         if (!(isDigit(peek()) || peek() == '.'))
@@ -254,7 +316,7 @@ private:
         if (first.empty())
             return false;
         if (first == "true" || first == "false" || first == "null") {
-            m_out += first;
+            m_out.put(first);
             return true;
         }
         if (first == "void") { // void 0
@@ -276,7 +338,7 @@ private:
             if (name().empty())
                 return false;
         }
-        m_out += "null";
+        m_out.put("null");
         return true;
     }
 
@@ -296,14 +358,14 @@ private:
         if (!numberValue(value))
             return false;
         if (!std::isfinite(value)) {
-            m_out += "null";
+            m_out.put("null");
             return true;
         }
         if (negative)
-            m_out += '-';
+            m_out.put('-');
         std::string_view written = m_text.substr(begin, m_pos - begin);
         if (isPlainJsonNumber(written))
-            m_out += written;
+            m_out.put(written);
         else
             appendNumber(m_out, value);
         return true;
@@ -320,8 +382,43 @@ private:
         return written.find_first_of("_xXoObBn") == std::string_view::npos;
     }
 
+    // A number as JSON writes it (digits, a fraction, an exponent), read where it stands; false, with the position
+    // unchanged, for any other form.
+    bool plainNumberValue(double& value) {
+        const std::size_t begin = m_pos;
+        std::size_t pos = m_pos;
+        auto digits = [&] {
+            const std::size_t from = pos;
+            while (pos < m_text.size() && isDigit(m_text[pos]))
+                ++pos;
+            return pos > from;
+        };
+        auto at = [&](std::size_t n) { return n < m_text.size() ? m_text[n] : '\0'; };
+        if (!digits())
+            return false;
+        if (at(pos) == '.' && isDigit(at(pos + 1))) {
+            ++pos;
+            digits();
+        }
+        if ((at(pos) == 'e' || at(pos) == 'E') &&
+            (isDigit(at(pos + 1)) || ((at(pos + 1) == '+' || at(pos + 1) == '-') && isDigit(at(pos + 2))))) {
+            pos += isDigit(at(pos + 1)) ? 1 : 2;
+            digits();
+        }
+        const char next = at(pos);
+        if (next == '.' || next == '_' || isNameByte(next))
+            return false;
+        const std::from_chars_result result = std::from_chars(m_text.data() + begin, m_text.data() + pos, value);
+        if (result.ec != std::errc() || result.ptr != m_text.data() + pos)
+            return false;
+        m_pos = pos;
+        return true;
+    }
+
     // Reads a numeric literal at the position into value.
     bool numberValue(double& value) {
+        if (plainNumberValue(value))
+            return true;
         if (peek() == '0' && std::string_view("xXoObB").find(peek(1)) != std::string_view::npos && peek(1) != '\0') {
             const char kind = static_cast<char>(peek(1) | 0x20);
             m_pos += 2;
@@ -394,38 +491,36 @@ private:
     // A string in any of the three quotes, written in double quotes with JSON's escapes.
     bool string() {
         const char quote = peek();
+        const std::array<bool, 256>& stops = kStopBytes[quote == '"' ? 0 : quote == '\'' ? 1 : 2];
         ++m_pos;
-        m_out += '"';
+        m_out.put('"');
         for (;;) {
             // Ordinary bytes are copied a run at a time.
             const std::size_t runStart = m_pos;
-            while (!atEnd()) {
-                const char c = m_text[m_pos];
-                if (c == quote || c == '\\' || c == '"' || static_cast<unsigned char>(c) < 0x20 ||
-                    (quote == '`' && c == '$' && peek(1) == '{'))
-                    break;
+            while (m_pos < m_text.size() && !stops[static_cast<unsigned char>(m_text[m_pos])])
                 ++m_pos;
-            }
-            m_out.append(m_text.substr(runStart, m_pos - runStart));
+            m_out.put(m_text.substr(runStart, m_pos - runStart));
             if (atEnd())
                 return false;
             const char c = m_text[m_pos++];
             if (c == quote)
                 break;
             if (c == '"') {
-                m_out += "\\\"";
+                m_out.put("\\\"");
             } else if (c == '\\') {
                 if (!escape())
                     return false;
             } else if (c == '$') { // a substitution: only running the script gives its text
-                return false;
+                if (peek() == '{')
+                    return false;
+                m_out.put('$');
             } else if ((c == '\n' || c == '\r') && quote != '`') {
                 return false;
             } else {
                 appendEscapedUnit(m_out, static_cast<unsigned char>(c));
             }
         }
-        m_out += '"';
+        m_out.put('"');
         return true;
     }
 
@@ -442,8 +537,8 @@ private:
         case 'n':
         case 'r':
         case 't':
-            m_out += '\\';
-            m_out += c;
+            m_out.put('\\');
+            m_out.put(c);
             return true;
         case 'v':
             appendEscapedUnit(m_out, 0x0B);
@@ -474,16 +569,33 @@ private:
             if (static_cast<unsigned char>(c) < 0x20)
                 appendEscapedUnit(m_out, static_cast<unsigned char>(c));
             else
-                m_out += c; // \' \/ and any other character stand for themselves
+                m_out.put(c); // \' \/ and any other character stand for themselves
             return true;
         }
     }
 
-    // \uHHHH or \u{H…}
+    // Four hexadecimal digits at the position, or nothing (the position unchanged).
+    std::optional<std::uint32_t> fourHexDigits() {
+        std::uint32_t unit = 0;
+        for (std::size_t n = 0; n < 4; ++n) {
+            const int digit = hexValue(peek(n));
+            if (digit < 0)
+                return std::nullopt;
+            unit = unit * 16 + static_cast<std::uint32_t>(digit);
+        }
+        m_pos += 4;
+        return unit;
+    }
+
+    // \uHHHH or \u{H…}. A string may hold half of a surrogate pair, which JSON may not: the replacement character
+    // stands for it, as in a conversion to UTF-8.
     bool unicodeEscape() {
-        std::uint32_t code = 0;
+        constexpr std::uint32_t kReplacement = 0xFFFD;
+        auto isHigh = [](std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; };
+        auto isLow = [](std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
         if (peek() == '{') {
             ++m_pos;
+            std::uint32_t code = 0;
             int digits = 0;
             while (hexValue(peek()) >= 0 && digits < 8) {
                 code = code * 16 + static_cast<std::uint32_t>(hexValue(peek()));
@@ -493,24 +605,31 @@ private:
             if (digits == 0 || peek() != '}' || code > 0x10FFFF)
                 return false;
             ++m_pos;
-            appendEscapedCodePoint(m_out, code);
+            appendEscapedCodePoint(m_out, isHigh(code) || isLow(code) ? kReplacement : code);
             return true;
         }
-        for (int n = 0; n < 4; ++n) {
-            const int digit = hexValue(peek());
-            if (digit < 0)
-                return false;
-            code = code * 16 + static_cast<std::uint32_t>(digit);
-            ++m_pos;
+        std::optional<std::uint32_t> unit = fourHexDigits();
+        if (!unit)
+            return false;
+        if (isHigh(*unit) && peek() == '\\' && peek(1) == 'u') {
+            const std::size_t before = m_pos;
+            m_pos += 2;
+            std::optional<std::uint32_t> low = fourHexDigits();
+            if (low && isLow(*low)) {
+                appendEscapedUnit(m_out, *unit);
+                appendEscapedUnit(m_out, *low);
+                return true;
+            }
+            m_pos = before; // the next escape is read on its own
         }
-        appendEscapedUnit(m_out, code);
+        appendEscapedUnit(m_out, isHigh(*unit) || isLow(*unit) ? kReplacement : *unit);
         return true;
     }
 
     std::string_view m_text;
     std::size_t m_pos;
     std::size_t m_depth = 0;
-    std::string m_out;
+    JsonOut m_out;
 };
 
 } // namespace

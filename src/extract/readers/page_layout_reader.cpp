@@ -137,7 +137,10 @@ std::unique_ptr<JsonDocument> literalDocument(std::string_view text, std::size_t
     std::optional<LiteralAsJson> literal = ReadObjectLiteral(text, start);
     if (!literal)
         return nullptr;
-    auto document = std::make_unique<JsonDocument>(literal->json);
+    // Room for the parser to read past the end, so that it parses the text where it stands.
+    const std::size_t size = literal->json.size();
+    literal->json.append(kJsonPadding, ' ');
+    auto document = std::make_unique<JsonDocument>(std::string_view(literal->json).substr(0, size), kJsonPadding);
     return document->parsed() ? std::move(document) : nullptr;
 }
 
@@ -171,7 +174,8 @@ std::unique_ptr<JsonDocument> PageLayoutReader::parseObject(std::size_t layout) 
         return nullptr;
     const std::size_t scriptEnd = text::find(m_page, "</script>", start);
     const std::size_t lastBrace = scriptEnd == npos ? npos : m_page.rfind('}', scriptEnd);
-    if (lastBrace != npos && lastBrace > start) {
+    const bool guessed = lastBrace != npos && lastBrace > start;
+    if (guessed) {
         // The page goes on after the object: the parser may read there instead of copying the object.
         auto guess =
             std::make_unique<JsonDocument>(m_page.substr(start, lastBrace + 1 - start), m_page.size() - lastBrace - 1);
@@ -179,7 +183,9 @@ std::unique_ptr<JsonDocument> PageLayoutReader::parseObject(std::size_t layout) 
             return guess;
     }
     std::string_view object = BalancedObject(m_page, start);
-    if (!object.empty()) {
+    // An object that spans the guess is the text the parser has just refused: it is no strict JSON.
+    const bool wasGuessed = guessed && object.size() == lastBrace + 1 - start;
+    if (!object.empty() && !wasGuessed) {
         auto strict = std::make_unique<JsonDocument>(object, m_page.size() - start - object.size());
         if (strict->parsed())
             return strict;
