@@ -207,7 +207,8 @@ TEST(LayoutPictures, EbayCarouselAttributesWithoutQuotes) {
     }
     PictureList list;
     DirectPictureListPort port(list);
-    PageLayoutReader layouts(page + "</div>", kSiteEbay);
+    page += "</div>";
+    PageLayoutReader layouts(page, kSiteEbay);
     EXPECT_TRUE(layouts.listPictures(port, LayoutSection::Gallery));
     EXPECT_EQ(rowsOf(list), expected);
 }
