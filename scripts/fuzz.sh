@@ -4,16 +4,16 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, into build-fuzz/, and runs each for the given number of seconds,
 # one at a time.
 # Usage: scripts/fuzz.sh [seconds per target, default 60] [target ...]
-#        (targets: normalise scan description layouts saved_page extraction reply_decoder manifest folder_name
-#         address_list options browser_message)
+#        (targets: normalise scan description layouts saved_page extraction reply_decoder object_literal html
+#         manifest folder_name address_list options browser_message)
 # A target that finds a fault stops, leaves its input under build-fuzz/artifacts/, and the script fails.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(normalise scan description layouts saved_page extraction reply_decoder manifest
-  folder_name address_list options browser_message)
+[ ${#targets[@]} -gt 0 ] || targets=(normalise scan description layouts saved_page extraction reply_decoder
+  object_literal html manifest folder_name address_list options browser_message)
 build=${VORLA_FUZZ_BUILD_DIR:-$top/build-fuzz}
 
 bash "$top/scripts/setup.sh"

@@ -32,6 +32,7 @@ namespace {
 const std::string kPageAddress = "https://item.taobao.com/item.htm?id=9";
 const std::string kDescriptionAddress = "http://desc.alicdn.com/i9/9/desc.desc?var=desc";
 const std::string kOfferAddress = "https://detail.1688.com/offer/9.html";
+const std::string kOfferLiteralAddress = "https://detail.1688.com/offer/10.html";
 const std::string kOfferDescriptionAddress = "https://itemcdn.tmall.com/1688offer/icoss9.html";
 constexpr std::size_t kMiB = 1024 * 1024;
 constexpr int kGalleryTokens = 500;
@@ -92,11 +93,14 @@ std::string offerPicture(const char* kind, int n) {
 
 // A 1688 page of today's layout: the page's data as the second argument of window.context, grown to the size by
 // components the layout does not read (Chinese text, numbers, nested lists, escaped quotes), then the gallery,
-// colours, video and description address.
-std::string offerPage(std::size_t pageBytes) {
+// colours, video and description address. As a script literal, the data begins with a map of SKU ids to weights
+// whose keys are numbers, so that it is no JSON.
+std::string offerPage(std::size_t pageBytes, bool literal = false) {
     std::string page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>加厚纯棉毛巾</title></head><body>\n"
                        "<script>window.context = (function(b,d){ return d; })(window.contextPath, {\"result\":{"
                        "\"data\":{";
+    if (literal)
+        page += "\"skuWeight\":{5123456789012:0.0500,5123456789013:0.0500},";
     const std::string component = "\"componentType\":\"@ali/tdmod-od-pc-offer-block\",\"fields\":{\"title\":"
                                   "\"加厚纯棉毛巾 \\\"批发\\\" {吸水}\",\"price\":[\"9.90\",12.5,{\"min\":1}],"
                                   "\"url\":\"https:\\/\\/detail.1688.com\\/offer\\/9.html\"}";
@@ -240,12 +244,16 @@ int main(int argc, char** argv) {
         mergeTransports({descriptionHttps.transport({"itemcdn.tmall.com"}), https.transport(), http.transport()});
     const BenchPage oldLayout{"old layout (Taobao)", kPageAddress, kDescriptionAddress, kSiteTaobao};
     const BenchPage todaysLayout{"today's layout (1688)", kOfferAddress, kOfferDescriptionAddress, kSite1688};
+    const BenchPage literalLayout{"today's layout as a script literal (1688)", kOfferLiteralAddress,
+                                  kOfferDescriptionAddress, kSite1688};
     try {
         for (const PageSize& size : chosenSizes(argc, argv)) {
             https.serveBytes("/item.htm", productPage(size.bytes), "text/html; charset=gbk");
             https.serveBytes("/offer/9.html", offerPage(size.bytes), "text/html; charset=utf-8");
+            https.serveBytes("/offer/10.html", offerPage(size.bytes, true), "text/html; charset=utf-8");
             measure(oldLayout, transport, size);
             measure(todaysLayout, transport, size);
+            measure(literalLayout, transport, size);
         }
     } catch (const std::exception& error) {
         std::cerr << error.what() << "\n";

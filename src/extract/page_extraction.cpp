@@ -4,6 +4,8 @@
 #include "description_address.h"
 #include "extraction_guard.h"
 #include "page_layout_reader.h"
+#include "page_standards.h"
+#include "picture_address.h"
 #include "recording_extraction_port.h"
 #include "refusal_markers.h"
 #include "rule_book.h"
@@ -24,7 +26,8 @@ public:
     PageExtraction(const ProductPage& page, RecordingExtractionPort& port, DocumentSource& documents,
                    std::stop_token stop, ExtractionResult& result)
         : m_page(page), m_port(port), m_documents(documents), m_stop(std::move(stop)), m_result(result),
-          m_rules(RuleBook::forSite(page.site)), m_layouts(page.asLayoutsRead(), page.site) {}
+          m_rules(RuleBook::forSite(page.site)), m_layouts(page.asLayoutsRead(), page.site),
+          m_standards(page.asLayoutsRead(), page.finalAddress.empty() ? page.address : page.finalAddress, page.site) {}
 
     Ending run();
 
@@ -34,6 +37,12 @@ private:
     }
     bool mainAndColour() { return m_port.readOption(Option::MainAndColour); }
     void listGallery();
+    bool listSwatches();
+    const ShownPage& shownPage() {
+        if (!m_shown)
+            m_shown.emplace(m_page.text);
+        return *m_shown;
+    }
     Ending listInPageDescription();
     Ending listSeparateDescription();
     bool listContainer(bool videoFirst);
@@ -54,7 +63,9 @@ private:
     std::stop_token m_stop;
     ExtractionResult& m_result;
     const SiteRules& m_rules;
-    PageLayoutReader m_layouts; // today's layouts, for what the site's rules find nothing for
+    PageLayoutReader m_layouts;       // today's layouts, for what the site's rules find nothing for
+    PageStandards m_standards;        // what every page carries, for what the layouts find nothing for either
+    std::optional<ShownPage> m_shown; // a page the browser has shown, parsed when first read
 };
 
 // A list that only counts what is offered to it, for looking at a page without listing anything.
@@ -97,13 +108,28 @@ Ending PageExtraction::run() {
 
 void PageExtraction::listGallery() {
     RuleBook::apply(m_port, m_page.text, m_rules.gallery, m_page.site);
-    if (m_port.offered(PictureKind::MainPicture) == 0)
-        m_layouts.listPictures(m_port, LayoutSection::Gallery);
-    if (m_port.offered(PictureKind::ColourPicture) == 0)
+    if (m_port.offered(PictureKind::MainPicture) == 0 && !m_layouts.listPictures(m_port, LayoutSection::Gallery))
+        m_standards.listPictures(m_port);
+    if (m_port.offered(PictureKind::ColourPicture) == 0 && !listSwatches())
         m_layouts.listPictures(m_port, LayoutSection::Colour);
 }
 
+// The colour swatches that the site's scripts rendered into a page the browser has shown, as the original pictures
+// behind the swatches' sized copies; false, with nothing listed, when there are none.
+bool PageExtraction::listSwatches() {
+    if (!m_page.shownByBrowser || ColourContainers(m_page.site).empty())
+        return false;
+    std::vector<std::string> pictures =
+        shownPage().pictures(ColourContainers(m_page.site), m_page.site, finalAddress(), false);
+    for (std::string& picture : pictures) {
+        StripSizedCopySuffix(picture);
+        m_port.appendIfNew(PictureKind::ColourPicture, picture);
+    }
+    return !pictures.empty();
+}
+
 Ending PageExtraction::listInPageDescription() {
+    listVideo();
     const int offered = m_port.offered(PictureKind::DescriptionPicture);
     RuleBook::apply(m_port, m_page.text, m_rules.inPageDescription, m_page.site);
     if (m_port.offered(PictureKind::DescriptionPicture) == offered)
@@ -114,10 +140,10 @@ Ending PageExtraction::listInPageDescription() {
 // Lists the pictures of the description container of a page the browser has shown (the video row first when
 // asked); false, with nothing listed, when there are none.
 bool PageExtraction::listContainer(bool videoFirst) {
-    if (!m_page.shownByBrowser)
+    if (!m_page.shownByBrowser || DescriptionContainers(m_page.site).empty())
         return false;
-    const std::vector<std::string> pictures =
-        ContainerPictures(m_page.text, m_page.site, finalAddress(), m_port.readOption(Option::Background));
+    const std::vector<std::string> pictures = shownPage().pictures(
+        DescriptionContainers(m_page.site), m_page.site, finalAddress(), m_port.readOption(Option::Background));
     if (pictures.empty())
         return false;
     if (videoFirst)
@@ -152,8 +178,8 @@ Ending PageExtraction::listSeparateDescription() {
     return listDocument(*document, m_documents.layoutText());
 }
 
-// The site's video marker first; today's layouts where the site has none or the page lacks it. The option is
-// read where the site's rule reads it, and for a layout only when the layout names a video.
+// The site's video marker first; today's layouts where the site has none or the page lacks it, then what every
+// page carries. The option is read where the site's rule reads it, and otherwise only when a video was found.
 void PageExtraction::listVideo() {
     const bool siteRule = m_rules.video.builder != VideoAddressBuilder::None;
     if (siteRule) {
@@ -165,6 +191,8 @@ void PageExtraction::listVideo() {
         }
     }
     std::string video = m_layouts.address(LayoutSection::Video);
+    if (video.empty())
+        video = m_standards.videoAddress();
     if (!video.empty() && (siteRule || mainAndColour()))
         m_port.appendRow(PictureKind::ProductVideo, video);
 }

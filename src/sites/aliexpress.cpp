@@ -34,6 +34,8 @@ const SiteProfile& AliExpress() {
         .description = anchoredAt({"descUrl=\""}, DescriptionAnchor::Begin::AfterAnchor, '"', "http:"),
         .layouts = layouts(),
         .containers = {"#product-description", "[data-pl=product-description]", ".detail-desc-decorate-richtext"},
+        // Class names generated per build: matched by their stable part.
+        .colourSwatches = {".sku-item--image--*"},
         .refusals = joined(AlibabaGroupRefusals(), goneWhen({"Sorry, this item is no longer available",
                                                              "This product is no longer available"})),
     };

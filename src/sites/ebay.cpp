@@ -18,9 +18,15 @@ std::vector<PageLayout> layouts() {
     return {
         {.name = "carousel",
          .sign = "ux-image-carousel-item",
-         .rules = {fromTokens(Gallery, "data-zoom-src=\"", "\"", LayoutFixUp::LargestEbayPicture)}},
+         .rules = {fromAttribute(Gallery, "img", "data-zoom-src", LayoutFixUp::LargestEbayPicture)}},
         {.name = "description frame",
-         .rules = {{.section = DescriptionAddress, .tag = {.name = "iframe", .id = "desc_ifr", .attribute = "src"}}}}};
+         .rules = {{.section = DescriptionAddress, .tag = {.name = "iframe", .id = "desc_ifr", .attribute = "src"}}}},
+        // 2026: the description frame is named only in the page's JSON, {"_type":"IFrame","URL":"…"}, on the
+        // description host. The video, an HLS playlist on eBay's video host, is found by what every page
+        // carries (page_standards.h).
+        {.name = "2026",
+         .json = {.marker = "\"iFrame\":"},
+         .rules = {{.section = DescriptionAddress, .path = "URL", .host = hosts::kEbayItemDescription}}}};
 }
 
 } // namespace

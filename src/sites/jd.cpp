@@ -13,11 +13,16 @@ std::string pictureZone() {
 // as CSS backgrounds.
 std::vector<PageLayout> layouts() {
     using enum LayoutSection;
-    PageLayout copy = browserCopyGallery("data-url=\"", "\"", {"img-hover"});
-    copy.rules.front().prefix = pictureZone();
+    // The browser's copy of the gallery: the thumbnails' data-url below the picture zone, however it quotes them.
+    PageLayout copy{.name = "browser copy",
+                    .rules = {{.section = Gallery,
+                               .tag = {.name = "img", .attribute = "data-url"},
+                               .sectionStart = "img-hover",
+                               .sectionEnd = "</ul>",
+                               .prefix = pictureZone()}}};
     return {{.name = "description api",
-             .rules = {fromTokens(DescriptionPictures, "src=\"", "\""),
-                       fromTokens(DescriptionPictures, "data-lazyload=\"", "\""),
+             .rules = {fromAttribute(DescriptionPictures, "img", "src"),
+                       fromAttribute(DescriptionPictures, "img", "data-lazyload"),
                        fromTokens(DescriptionPictures, "background-image:url(", ")", LayoutFixUp::TrimQuotes),
                        fromTokens(DescriptionPictures, "background-image: url(", ")", LayoutFixUp::TrimQuotes)},
              .documentField = "content"},

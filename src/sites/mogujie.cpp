@@ -10,6 +10,7 @@ const SiteProfile& Mogujie() {
         .pickUpMarkers = {marker(hosts::kMogujieShop, "/detail/")},
         .rules = MeilishuoMogujieRules(),
         .description = {.itemDataHost = hosts::kMogujieShop},
+        .renderedDescription = {"#J_ModuleGraphic"},
     };
     return profile;
 }

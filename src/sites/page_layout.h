@@ -40,8 +40,9 @@ enum class LayoutFixUp {
     TrimQuotes,         // before the normaliser: 'a', "a" or &quot;a&quot; (inside a CSS url()) -> a
 };
 
-// An attribute of the first start tag of a name and an id, its character references decoded; the tag's
-// attributes may stand in any order. An empty name: no such rule.
+// An attribute of start tags, read as an HTML parser reads the page (html_start_tags.h): with an id, of the first
+// tag of the name and that id; without one, of every tag of the name (empty: any) that has the attribute. An
+// empty attribute: no such rule.
 struct LayoutTag {
     std::string_view name = {}; // lower case
     std::string_view id = {};
@@ -49,9 +50,9 @@ struct LayoutTag {
 };
 
 // One place a layout keeps a section. With a path, the values are the strings at that path in the layout's JSON
-// object (JsonDocument paths). With a tag, the value is that tag's attribute. Otherwise they are cut out of the
-// text like a scanner rule: every token between startToken and endToken in the part between sectionStart and
-// sectionEnd (kWholeText: everywhere).
+// object (JsonDocument paths). With a tag, the values are the tags' attribute, in the part between sectionStart
+// and sectionEnd (kWholeText: everywhere). Otherwise they are cut out of that part like a scanner rule: every
+// token between startToken and endToken.
 struct LayoutRule {
     LayoutSection section = LayoutSection::Gallery;
     std::string_view path = {};
@@ -62,6 +63,7 @@ struct LayoutRule {
     std::string_view endToken = {};
     bool valueFromStartToken = false; // the value begins at the start token itself
     std::string prefix = {};          // put before the value (a picture's: after the normaliser)
+    std::string_view host = {};       // an address (DescriptionAddress, Video) counts only on this host (empty: any)
     ScanMode mode = ScanMode::Normalise;
     LayoutFixUp fixUp = LayoutFixUp::None;
 };

@@ -47,6 +47,10 @@ inline constexpr std::string_view kJDRiskCheck = "cfe.m.jd.com";
 inline constexpr std::string_view kAliExpressLogin = "login.aliexpress.com";
 inline constexpr std::string_view kEbaySignIn = "signin.ebay.com";
 
+// Hosts of eBay's pages of 2026: the description document named in the page's JSON, and its video playlists.
+inline constexpr std::string_view kEbayItemDescription = "itm.ebaydesc.com";
+inline constexpr std::string_view kEbayVideo = "video.ebaycdn.net";
+
 // The maker's own addresses, set at configure time (empty: nothing is sent or opened).
 inline constexpr std::string_view kUsageUrl = VORLA_USAGE_URL;
 inline constexpr std::string_view kUpdateUrl = VORLA_UPDATE_URL;

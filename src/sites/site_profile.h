@@ -38,8 +38,12 @@ struct SiteProfile {
     std::vector<TokenCompletion> completions = {};
     std::vector<PageLayout> layouts = {};          // today's pages, in the order they are tried
     std::vector<std::string_view> containers = {}; // description containers of a shown page: "#id", ".class", "[a=v]"
-    std::vector<RefusalMarker> refusals = {};      // the site's own refusal pages
-    bool helpOnDescriptionFailure = false;         // the help page is opened when the description cannot be had
+    // Where a shown page renders its description from data when the site has no containers above, and its colour
+    // swatches (".prefix*": a class that begins so).
+    std::vector<std::string_view> renderedDescription = {};
+    std::vector<std::string_view> colourSwatches = {};
+    std::vector<RefusalMarker> refusals = {}; // the site's own refusal pages
+    bool helpOnDescriptionFailure = false;    // the help page is opened when the description cannot be had
 };
 
 // The registry: every site Vorla supports, in the order of their codes, then any added by RegisterSite.

@@ -148,6 +148,10 @@ LayoutRule fromTokens(LayoutSection section, std::string startToken, std::string
     return {.section = section, .startToken = std::move(startToken), .endToken = endToken, .fixUp = fixUp};
 }
 
+LayoutRule fromAttribute(LayoutSection section, std::string_view tag, std::string_view attribute, LayoutFixUp fixUp) {
+    return {.section = section, .tag = {.name = tag, .attribute = attribute}, .fixUp = fixUp};
+}
+
 LayoutRule descriptionAnchor(std::string anchor, std::string_view quote) {
     return {.section = DescriptionAddress,
             .startToken = std::move(anchor),

@@ -63,6 +63,9 @@ std::vector<RefusalMarker> joined(std::vector<RefusalMarker> first, const std::v
 LayoutRule fromJson(LayoutSection section, std::string_view path, LayoutFixUp fixUp = LayoutFixUp::None);
 LayoutRule fromTokens(LayoutSection section, std::string startToken, std::string_view endToken,
                       LayoutFixUp fixUp = LayoutFixUp::None);
+// Every value of an attribute of the tags of a name, read as an HTML parser reads it.
+LayoutRule fromAttribute(LayoutSection section, std::string_view tag, std::string_view attribute,
+                         LayoutFixUp fixUp = LayoutFixUp::None);
 // A description address that begins at its host, read like the site's own anchors: up to the quote, "http:" first.
 LayoutRule descriptionAnchor(std::string anchor, std::string_view quote);
 // A copy of the page that the browser saved after its scripts ran: the gallery the site's rules read from the

@@ -113,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
             "pictures_outside_the_container", kSiteTaobao, "<img src=\"" + kA + "\"><div id=J_DivItemDesc></div>", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A page nested as deeply as shown pages get is read whole; a far deeper one ends early instead of overflowing the
-// stack (the parser stops at its depth limit).
+// A page nested as deeply as shown pages get is read whole, and so is a far deeper one, without overflowing the
+// stack: neither the parser (told to lift its default depth) nor the walk through the tree recurses.
 TEST(ContainerPicturesDeepPage, IsReadWithinBounds) {
     auto nested = [](int depth) {
         std::string page = "<html><body><div id=J_DivItemDesc>";
@@ -123,7 +123,22 @@ TEST(ContainerPicturesDeepPage, IsReadWithinBounds) {
         return page + "<img src=\"" + kA + "\">";
     };
     EXPECT_EQ(ContainerPictures(nested(200), kSiteTaobao, kTaobao, false), std::vector<std::string>{kA});
-    EXPECT_TRUE(ContainerPictures(nested(200000), kSiteTaobao, kTaobao, false).empty());
+    EXPECT_EQ(ContainerPictures(nested(200000), kSiteTaobao, kTaobao, false), std::vector<std::string>{kA});
+}
+
+// Shown descriptions wrap their pictures in layer upon layer of formatting left open: thirteen pictures, each under
+// a hundred more <span>/<font> elements than the one before, are all read (the parser's default depth of 256 stops
+// after the second).
+TEST(ContainerPicturesDeepPage, PicturesUnderLayersOfFormattingLeftOpen) {
+    std::string page = "<html><body><div id=J_DivItemDesc>";
+    std::vector<std::string> pictures;
+    for (int n = 1; n <= 13; ++n) {
+        for (int layer = 0; layer < 50; ++layer)
+            page += "<span style=\"font-size:14px\"><font color=\"#333\">";
+        pictures.push_back("https://img.alicdn.com/imgextra/i1/d" + std::to_string(n) + ".jpg");
+        page += "<img src=\"" + pictures.back() + "\">";
+    }
+    EXPECT_EQ(ContainerPictures(page + "</div></body></html>", kSiteTaobao, kTaobao, false), pictures);
 }
 
 } // namespace

@@ -44,6 +44,12 @@ const FindCase kCases[] = {
      "https://api.m.jd.com/description/channel?skuId=1"},
     {"JDLookAlikeHostKeepsHttp", 6, R"(desc: '//api.m.jd.com.example.invalid/d', x)",
      "http://api.m.jd.com.example.invalid/d"},
+    // A value that names its own scheme is kept as it is, without a second scheme before it.
+    {"JDValueWithItsOwnScheme", 6, R"(desc: 'http://d.3.cn/desc/100012345678?cdn=2', x)",
+     "http://d.3.cn/desc/100012345678?cdn=2"},
+    {"JDValueWithHttps", 6, R"(desc: 'HTTPS://d.3.cn/desc/1', x)", "HTTPS://d.3.cn/desc/1"},
+    {"AliExpressValueWithItsOwnScheme", 1, R"(descUrl="https://aeproductsourcesite.alicdn.com/d/2.htm")",
+     "https://aeproductsourcesite.alicdn.com/d/2.htm"},
     {"Gome", 9, R"(htmlHref:"//desc.gome.com.cn/1.html",)", "//desc.gome.com.cn/1.html"},
     {"EbayEscapedSlashes", 14, R"("descUrl":"https:\u002F\u002Fvi.vipr.ebaydesc.com\u002Fws\u002F1")",
      "https://vi.vipr.ebaydesc.com/ws/1"},

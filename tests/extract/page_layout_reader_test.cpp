@@ -46,6 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "https://h/kf/Ha.jpg"},
         FixUpCase{"size_suffix_with_quality", LayoutFixUp::StripSizeSuffix, kSiteAliExpress,
                   "https://h/kf/Ha_b.png_220x220q75.png", "https://h/kf/Ha_b.png"},
+        FixUpCase{"size_suffix_then_the_format_sent", LayoutFixUp::StripSizeSuffix, kSiteAliExpress,
+                  "https://ae-pic-a1.aliexpress-media.com/kf/S1.jpg_220x220q75.jpg_.avif",
+                  "https://ae-pic-a1.aliexpress-media.com/kf/S1.jpg"},
         FixUpCase{"underscore_without_size_stays", LayoutFixUp::StripSizeSuffix, kSiteAliExpress,
                   "https://h/kf/Ha_b.jpg", "https://h/kf/Ha_b.jpg"},
         FixUpCase{"size_without_own_extension_stays", LayoutFixUp::StripSizeSuffix, kSiteAliExpress,
@@ -110,8 +113,21 @@ INSTANTIATE_TEST_SUITE_P(
             "ebay_frame_source_before_id_single_quotes", kSiteEbay,
             R"(<div id="desc_ifr" src="https://h/not-a-frame"></div><IFRAME SRC='https://h/d?a=1&#38;b=2' ID='desc_ifr'>)",
             LayoutSection::DescriptionAddress, "https://h/d?a=1&b=2"},
+        // A saved page's frame names its local copy: the page's JSON names the document on the web.
+        AddressCase{"ebay_frame_saved_as_a_local_copy", kSiteEbay,
+                    R"(<iframe id="desc_ifr" src="./Boots_files/itmdesc.html"></iframe><script>x = )"
+                    R"({"iFrame":{"_type":"IFrame","URL":"https://itm.ebaydesc.com/itmdesc/2?t=3"}}</script>)",
+                    LayoutSection::DescriptionAddress, "https://itm.ebaydesc.com/itmdesc/2?t=3"},
         AddressCase{"ebay_frame_without_source", kSiteEbay,
                     R"(<iframe id="desc_ifr" title="x"></iframe><img src="https://h/a.jpg">)",
+                    LayoutSection::DescriptionAddress, ""},
+        AddressCase{
+            "ebay_2026_frame_in_json", kSiteEbay,
+            R"({"iFrame":{"_type":"IFrame","URL":"https:\u002F\u002FITM.ebaydesc.com\u002Fitmdesc\u002F1?t=2"}})",
+            LayoutSection::DescriptionAddress, "https://ITM.ebaydesc.com/itmdesc/1?t=2"},
+        // A frame of the page's JSON on another host is no description.
+        AddressCase{"ebay_2026_frame_on_another_host", kSiteEbay,
+                    R"({"iFrame":{"_type":"IFrame","URL":"https://itm.ebaydesc.com.example.invalid/itmdesc/1"}})",
                     LayoutSection::DescriptionAddress, ""},
         AddressCase{"site_without_layouts", kSiteSuning, R"("descUrl":"//dscnew.taobao.com/a")",
                     LayoutSection::DescriptionAddress, ""}),
@@ -175,6 +191,32 @@ TEST(LayoutPictures, BrowserCopyOf1688ReadsGalleryAndColoursWrittenWithEntities)
     EXPECT_TRUE(layouts.listPictures(port, LayoutSection::Gallery));
     EXPECT_TRUE(layouts.listPictures(port, LayoutSection::Colour));
     EXPECT_EQ(rowsOf(list), (std::vector<std::string>{"1 https://h/m.jpg", "2 https://h/c.jpg"}));
+}
+
+} // namespace
+
+namespace {
+
+// eBay's gallery of 2026 writes its zoom addresses without quotes: the ten of the carousel are all listed, mapped
+// to the largest rendition; an address in a script's text is no attribute of the page and is not listed.
+TEST(LayoutPictures, EbayCarouselAttributesWithoutQuotes) {
+    std::string page = "<div class=ux-image-carousel-container><script>var t = '<img "
+                       "data-zoom-src=\"https://i.ebayimg.com/images/g/Script00/s-l1600.jpg\">';</script>";
+    std::vector<std::string> expected;
+    for (int n = 0; n < 10; ++n) {
+        const std::string id = "Pic" + std::to_string(n) + "AbCdEfGhIjK";
+        page += "<div class=\"ux-image-carousel-item image-treatment" + std::string(n == 0 ? " active" : "") +
+                "\" data-idx=" + std::to_string(n) +
+                "><img alt='Boots' loading=lazy data-zoom-src=" + "https://i.ebayimg.com/images/g/" + id + "/s-l" +
+                (n % 2 ? "960" : "1600") + ".webp></div>";
+        expected.push_back("1 https://i.ebayimg.com/images/g/" + id + "/s-l1600.webp");
+    }
+    PictureList list;
+    DirectPictureListPort port(list);
+    page += "</div>";
+    PageLayoutReader layouts(page, kSiteEbay);
+    EXPECT_TRUE(layouts.listPictures(port, LayoutSection::Gallery));
+    EXPECT_EQ(rowsOf(list), expected);
 }
 
 } // namespace

@@ -66,12 +66,24 @@ TEST_P(SavedPageExtraction, ListsExactlyTheExpectedRowsAndFetchesOnlyTheNamedDoc
 }
 
 INSTANTIATE_TEST_SUITE_P(SitesAndForms, SavedPageExtraction,
-                         testing::Combine(testing::Values("taobao", "tmall", "jd", "1688", "aliexpress"),
+                         testing::Combine(testing::Values("taobao", "tmall", "jd", "1688", "aliexpress", "mogujie",
+                                                          "ebay-2026", "1688-2026"),
                                           testing::Values("html-only", "complete", "single")),
                          [](const auto& info) {
                              std::string name = std::get<0>(info.param) + "_" + std::get<1>(info.param);
                              std::replace(name.begin(), name.end(), '-', '_');
                              return "site_" + name;
+                         });
+
+// Pages whose sections exist only once the site's scripts ran: the copies a browser saves after showing them, and
+// a copy of the shown document.
+INSTANTIATE_TEST_SUITE_P(RenderedPages, SavedPageExtraction,
+                         testing::Combine(testing::Values("aliexpress-2025"),
+                                          testing::Values("complete", "single", "dom")),
+                         [](const auto& info) {
+                             std::string name = std::get<0>(info.param) + "_" + std::get<1>(info.param);
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return "rendered_" + name;
                          });
 
 // A file that gives no product page: the message box, its first line on the status line, the button back,

@@ -17,9 +17,14 @@ const std::vector<std::string>& httpsOnlyHosts() {
     return prefixes;
 }
 
+bool hasWebScheme(std::string_view value) {
+    return text::startsWithIgnoringCase(value, "http://") || text::startsWithIgnoringCase(value, "https://");
+}
+
+// The scheme put before a value that begins at its host; a value that names its own scheme is kept as it is.
 std::string_view schemePrefix(const DescriptionAnchor& rule, std::string_view value) {
-    if (rule.prefix != "http:")
-        return rule.prefix;
+    if (rule.prefix != "http:" || hasWebScheme(value))
+        return rule.prefix == "http:" ? std::string_view() : rule.prefix;
     const auto& https = httpsOnlyHosts();
     bool httpsOnly =
         std::any_of(https.begin(), https.end(), [value](const std::string& p) { return value.starts_with(p); });

@@ -1,5 +1,6 @@
 #include "html_start_tags.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -131,6 +132,42 @@ constexpr std::array<NamedReference, 6> kNamedReferences = {{
     {"nbsp", 0xA0},
 }};
 
+// Elements whose content a parser reads as text up to their end tag.
+constexpr std::array<std::string_view, 9> kTextElements = {"script", "style",   "textarea", "title",    "xmp",
+                                                           "iframe", "noembed", "noframes", "plaintext"};
+
+bool isTextElement(std::string_view name) {
+    return std::find(kTextElements.begin(), kTextElements.end(), name) != kTextElements.end();
+}
+
+// Where the end tag of a text element (its name followed by a blank, "/" or ">", in any case) begins at or after
+// pos, or the end of the text; plaintext has none.
+std::size_t textElementEnd(std::string_view text, std::size_t pos, std::string_view name) {
+    if (name == "plaintext")
+        return text.size();
+    while ((pos = text.find("</", pos)) != std::string_view::npos) {
+        const std::size_t after = pos + 2 + name.size();
+        bool same = after <= text.size();
+        for (std::size_t n = 0; same && n < name.size(); ++n)
+            same = lower(text[pos + 2 + n]) == name[n];
+        if (same && (after == text.size() || isSpace(text[after]) || text[after] == '/' || text[after] == '>'))
+            return pos;
+        pos += 2;
+    }
+    return text.size();
+}
+
+// Position after a comment that begins at pos ("<!--"); "<!-->" and "<!--->" end where they stand.
+std::size_t afterComment(std::string_view text, std::size_t pos) {
+    std::string_view rest = text.substr(pos);
+    if (rest.starts_with("<!-->"))
+        return pos + 5;
+    if (rest.starts_with("<!--->"))
+        return pos + 6;
+    std::size_t end = text.find("-->", pos + 4);
+    return end == std::string_view::npos ? text.size() : end + 3;
+}
+
 } // namespace
 
 const std::string* HtmlStartTag::attribute(std::string_view attributeName) const {
@@ -141,16 +178,21 @@ const std::string* HtmlStartTag::attribute(std::string_view attributeName) const
     return nullptr;
 }
 
-void ForEachStartTag(std::string_view text, const std::function<bool(const HtmlStartTag&)>& visit) {
+void ForEachStartTag(std::string_view text, const std::function<bool(const HtmlStartTag&)>& visit,
+                     HtmlReading reading) {
     std::size_t pos = 0;
     while ((pos = text.find('<', pos)) != std::string_view::npos) {
         std::string_view rest = text.substr(pos);
         if (rest.starts_with("<!--")) {
-            std::size_t end = text.find("-->", pos + 4);
-            pos = end == std::string_view::npos ? text.size() : end + 3;
+            pos = afterComment(text, pos);
         } else if (rest.size() > 1 && isAsciiLetter(rest[1])) {
             HtmlStartTag tag;
             pos = readStartTag(text, pos + 1, tag);
+            if (reading == HtmlReading::Document && isTextElement(tag.name)) {
+                const std::size_t end = textElementEnd(text, pos, tag.name);
+                tag.rawText = text.substr(pos, end - pos);
+                pos = end;
+            }
             if (!visit(tag))
                 return;
         } else if (rest.size() > 1 && (rest[1] == '/' || rest[1] == '!' || rest[1] == '?')) {

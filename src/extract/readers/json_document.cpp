@@ -144,6 +144,39 @@ void collect(element value, const std::vector<Wanted>& wanted, Answers& out) {
         collectFields(value, deeper, out);
 }
 
+bool typeAccepted(element type, const std::function<bool(std::string_view)>& isType) {
+    std::string_view text;
+    if (type.get_string().get(text) == simdjson::SUCCESS)
+        return isType(text);
+    simdjson::dom::array types;
+    if (type.get_array().get(types) != simdjson::SUCCESS)
+        return false;
+    for (element item : types) {
+        if (item.get_string().get(text) == simdjson::SUCCESS && isType(text))
+            return true;
+    }
+    return false;
+}
+
+// The parser refuses documents deeper than kDeepestNesting, which bounds this recursion.
+void collectFromObjects(element value, std::string_view typeField, const std::function<bool(std::string_view)>& isType,
+                        const std::vector<Wanted>& wanted, Answers& out) {
+    simdjson::dom::object object;
+    simdjson::dom::array array;
+    if (value.get_object().get(object) == simdjson::SUCCESS) {
+        element type;
+        if (object.at_key(typeField).get(type) == simdjson::SUCCESS && typeAccepted(type, isType)) {
+            for (const Wanted& path : wanted)
+                collect(value, {path}, out);
+        }
+        for (const simdjson::dom::key_value_pair field : object)
+            collectFromObjects(field.value, typeField, isType, wanted, out);
+    } else if (value.get_array().get(array) == simdjson::SUCCESS) {
+        for (element item : array)
+            collectFromObjects(item, typeField, isType, wanted, out);
+    }
+}
+
 // Sizes the parser for a large text before it parses it, with huge pages for its buffers (see huge_pages.h):
 // fresh buffers for a page of tens of megabytes otherwise cost several times the parse. The parser's buffers are
 // reached through the members simdjson opens for this kind of access; only the parts every buffer is known to
@@ -196,6 +229,18 @@ std::vector<std::vector<std::string>> JsonDocument::strings(std::span<const std:
         wanted.push_back({paths[n], n});
     if (m_impl->parsed)
         collect(m_impl->root, wanted, out);
+    return out;
+}
+
+std::vector<std::vector<std::string>>
+JsonDocument::stringsOfObjects(std::string_view typeField, const std::function<bool(std::string_view)>& isType,
+                               std::span<const std::string_view> paths) const {
+    Answers out(paths.size());
+    std::vector<Wanted> wanted;
+    for (std::size_t n = 0; n < paths.size(); ++n)
+        wanted.push_back({paths[n], n});
+    if (m_impl->parsed)
+        collectFromObjects(m_impl->root, typeField, isType, wanted, out);
     return out;
 }
 

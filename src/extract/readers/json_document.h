@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -33,6 +34,12 @@ public:
     // The same for each of several paths, in one walk of the document: the fields the paths share are looked up
     // once, which on a large object costs about what the lookup of one path costs.
     std::vector<std::vector<std::string>> strings(std::span<const std::string_view> paths) const;
+
+    // The same from every object of the document, at any depth, whose field typeField is a string (or an array
+    // holding a string) that isType accepts: for each path, its strings in those objects, in document order.
+    std::vector<std::vector<std::string>> stringsOfObjects(std::string_view typeField,
+                                                           const std::function<bool(std::string_view)>& isType,
+                                                           std::span<const std::string_view> paths) const;
 
 private:
     struct Impl;

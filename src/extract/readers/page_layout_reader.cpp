@@ -3,6 +3,7 @@
 #include "description_address.h"
 #include "html_start_tags.h"
 #include "json_locator.h"
+#include "object_literal.h"
 #include "picture_address.h"
 #include "text_util.h"
 #include "token_scanner.h"
@@ -42,26 +43,6 @@ void largestEbayPicture(std::string& address) {
     address.replace(name + 3, dot - name - 3, "1600");
 }
 
-// "a.jpg_640x640.jpg" or "a.jpg_640x640q90.jpg" -> "a.jpg"; anything else stays.
-void stripSizeSuffix(std::string& address) {
-    std::size_t name = address.rfind('/');
-    std::size_t cut = address.rfind('_');
-    if (cut == npos || (name != npos && cut < name))
-        return;
-    std::string_view suffix = std::string_view(address).substr(cut + 1);
-    std::size_t x = suffix.find('x');
-    std::size_t dot = suffix.find('.');
-    if (x == npos || dot == npos || x > dot || dot + 1 == suffix.size())
-        return;
-    std::string_view height = suffix.substr(x + 1, dot - x - 1);
-    height = height.substr(0, height.find('q'));
-    std::string_view before =
-        std::string_view(address).substr(name == npos ? 0 : name + 1, cut - (name == npos ? 0 : name + 1));
-    if (!allDigits(suffix.substr(0, x)) || !allDigits(height) || before.find('.') == npos)
-        return;
-    address.resize(cut);
-}
-
 std::string_view trimQuotes(std::string_view value) {
     value = text::trimBlank(value);
     for (std::string_view quote : {"&quot;", "\"", "'"}) {
@@ -77,11 +58,26 @@ void applyFixUp(std::string& value, LayoutFixUp fixUp) {
         largestEbayPicture(value);
         break;
     case LayoutFixUp::StripSizeSuffix:
-        stripSizeSuffix(value);
+        StripSizedCopySuffix(value);
         break;
     default:
         break;
     }
+}
+
+// The part of the text a rule reads: the whole text, or what lies between its section's start and end (empty
+// when the section is missing or never closes).
+std::optional<std::string_view> ruleSection(const LayoutRule& rule, std::string_view text) {
+    if (rule.sectionStart == kWholeText)
+        return text;
+    std::size_t start = text::find(text, rule.sectionStart);
+    if (start == npos)
+        return std::nullopt;
+    text.remove_prefix(start + rule.sectionStart.size());
+    std::size_t end = rule.sectionEnd.empty() ? npos : text::find(text, rule.sectionEnd);
+    if (end == npos)
+        return std::nullopt;
+    return text.substr(0, end);
 }
 
 // Every token of a text rule, or only the first.
@@ -89,16 +85,6 @@ std::vector<std::string> cutTokens(const LayoutRule& rule, std::string_view text
     std::vector<std::string> values;
     if (rule.startToken.empty() || rule.endToken.empty())
         return values;
-    if (rule.sectionStart != kWholeText) {
-        std::size_t start = text::find(text, rule.sectionStart);
-        if (start == npos)
-            return values;
-        text.remove_prefix(start + rule.sectionStart.size());
-        std::size_t end = rule.sectionEnd.empty() ? npos : text::find(text, rule.sectionEnd);
-        if (end == npos)
-            return values;
-        text = text.substr(0, end);
-    }
     for (std::size_t at = text::find(text, rule.startToken); at != npos; at = text::find(text, rule.startToken, at)) {
         std::size_t valueStart = rule.valueFromStartToken ? at : at + rule.startToken.size();
         at += rule.startToken.size();
@@ -112,19 +98,27 @@ std::vector<std::string> cutTokens(const LayoutRule& rule, std::string_view text
     return values;
 }
 
-// The tag rule's value; the page is read tag by tag only when the id occurs in it at all.
-std::vector<std::string> tagValues(const LayoutTag& wanted, std::string_view text) {
+// The tag rule's values (or only the first); with an id, the page is read tag by tag only when the id occurs in it.
+std::vector<std::string> tagValues(const LayoutTag& wanted, std::string_view text, bool firstOnly) {
     std::vector<std::string> values;
-    if (!text::contains(text, wanted.id))
+    if (!wanted.id.empty() && !text::contains(text, wanted.id))
         return values;
-    ForEachStartTag(text, [&](const HtmlStartTag& tag) {
-        const std::string* id = tag.attribute("id");
-        if (tag.name != wanted.name || id == nullptr || *id != wanted.id)
-            return true;
-        if (const std::string* value = tag.attribute(wanted.attribute))
-            values.push_back(*value);
-        return false;
-    });
+    ForEachStartTag(
+        text,
+        [&](const HtmlStartTag& tag) {
+            if (!wanted.name.empty() && tag.name != wanted.name)
+                return true;
+            if (!wanted.id.empty()) {
+                const std::string* id = tag.attribute("id");
+                if (id == nullptr || *id != wanted.id)
+                    return true;
+            }
+            const std::string* value = tag.attribute(wanted.attribute);
+            if (value != nullptr)
+                values.push_back(*value);
+            return wanted.id.empty() && !(firstOnly && value != nullptr);
+        },
+        HtmlReading::Document);
     return values;
 }
 
@@ -136,6 +130,29 @@ bool nonWebAddress(std::string_view address) {
         return false;
     const std::string_view scheme = address.substr(0, colon);
     return !text::equalsIgnoringCase(scheme, "http") && !text::equalsIgnoringCase(scheme, "https");
+}
+
+// The host of a web address, in lower case ("https://H.example/a" -> "h.example"); empty for anything else.
+std::string hostOf(std::string_view address) {
+    const std::size_t scheme = address.find("://");
+    if (scheme == npos)
+        return {};
+    std::string_view rest = address.substr(scheme + 3);
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    rest = rest.substr(rest.find('@') == npos ? 0 : rest.find('@') + 1);
+    return text::lowerAscii(rest.substr(0, rest.find(':')));
+}
+
+// Script data that is no strict JSON, read as the object literal it is; nullptr when it is none either.
+std::unique_ptr<JsonDocument> literalDocument(std::string_view text, std::size_t start) {
+    std::optional<LiteralAsJson> literal = ReadObjectLiteral(text, start);
+    if (!literal)
+        return nullptr;
+    // Room for the parser to read past the end, so that it parses the text where it stands.
+    const std::size_t size = literal->json.size();
+    literal->json.append(kJsonPadding, ' ');
+    auto document = std::make_unique<JsonDocument>(std::string_view(literal->json).substr(0, size), kJsonPadding);
+    return document->parsed() ? std::move(document) : nullptr;
 }
 
 } // namespace
@@ -161,14 +178,17 @@ PageLayoutReader::PageLayoutReader(std::string_view page, SiteCode site)
 PageLayoutReader::~PageLayoutReader() = default;
 
 // An object that is the last thing its script assigns ends at the last "}" before "</script>"; the parser confirms
-// such a guess, since it refuses any text after the object. Otherwise the scanner finds the object's end.
+// such a guess, since it refuses any text after the object. Otherwise the scanner finds the object's end. An object
+// that is no strict JSON (names or numbers as keys, single quotes, comments) is read as a literal, which finds its
+// own end: a strict object costs no more than before.
 std::unique_ptr<JsonDocument> PageLayoutReader::parseObject(std::size_t layout) const {
     const std::size_t start = JsonObjectStart(m_page, m_layouts[layout].json);
     if (start == npos)
         return nullptr;
     const std::size_t scriptEnd = text::find(m_page, "</script>", start);
     const std::size_t lastBrace = scriptEnd == npos ? npos : m_page.rfind('}', scriptEnd);
-    if (lastBrace != npos && lastBrace > start) {
+    const bool guessed = lastBrace != npos && lastBrace > start;
+    if (guessed) {
         // The page goes on after the object: the parser may read there instead of copying the object.
         auto guess =
             std::make_unique<JsonDocument>(m_page.substr(start, lastBrace + 1 - start), m_page.size() - lastBrace - 1);
@@ -176,9 +196,14 @@ std::unique_ptr<JsonDocument> PageLayoutReader::parseObject(std::size_t layout) 
             return guess;
     }
     std::string_view object = BalancedObject(m_page, start);
-    if (object.empty())
-        return nullptr;
-    return std::make_unique<JsonDocument>(object, m_page.size() - start - object.size());
+    // An object that spans the guess is the text the parser has just refused: it is no strict JSON.
+    const bool wasGuessed = guessed && object.size() == lastBrace + 1 - start;
+    if (!object.empty() && !wasGuessed) {
+        auto strict = std::make_unique<JsonDocument>(object, m_page.size() - start - object.size());
+        if (strict->parsed())
+            return strict;
+    }
+    return literalDocument(m_page, start);
 }
 
 // The paths of all the layout's rules are read in one walk: on a large object, looking the fields they share up
@@ -198,11 +223,14 @@ const std::vector<std::vector<std::string>>& PageLayoutReader::objectValues(std:
 
 std::vector<std::string> PageLayoutReader::values(std::size_t layout, const LayoutRule& rule, std::string_view text,
                                                   bool firstOnly) {
-    if (!rule.tag.name.empty())
-        return tagValues(rule.tag, text);
-    if (rule.path.empty())
-        return cutTokens(rule, text, firstOnly);
-    return objectValues(layout)[static_cast<std::size_t>(&rule - m_layouts[layout].rules.data())];
+    if (!rule.path.empty())
+        return objectValues(layout)[static_cast<std::size_t>(&rule - m_layouts[layout].rules.data())];
+    std::optional<std::string_view> section = ruleSection(rule, text);
+    if (!section)
+        return {};
+    if (!rule.tag.attribute.empty())
+        return tagValues(rule.tag, *section, firstOnly);
+    return cutTokens(rule, *section, firstOnly);
 }
 
 bool PageLayoutReader::offer(PictureListPort& list, std::size_t layout, LayoutSection section, std::string_view text) {
@@ -242,7 +270,11 @@ std::string PageLayoutReader::address(LayoutSection section) {
                     continue;
                 std::string address =
                     rule.prefix.empty() && value.starts_with("//") ? "https:" + value : rule.prefix + value;
-                if (nonWebAddress(address))
+                // Only a web address is fetched or listed: a browser's copy names its frames by local files.
+                if (!text::startsWithIgnoringCase(address, "http://") &&
+                    !text::startsWithIgnoringCase(address, "https://"))
+                    continue;
+                if (!rule.host.empty() && hostOf(address) != rule.host)
                     continue;
                 if (section != LayoutSection::DescriptionAddress ||
                     !text::longerThan(address, kLongestDescriptionAddress))
@@ -263,7 +295,11 @@ bool PageLayoutReader::listDescriptionPictures(PictureListPort& list, std::strin
         if (!row.documentField.empty()) {
             std::string_view object = FirstJsonObject(document);
             if (!object.empty()) {
-                std::vector<std::string> fields = JsonDocument(object).strings(row.documentField);
+                auto reply = std::make_unique<JsonDocument>(object);
+                if (!reply->parsed())
+                    reply = literalDocument(document, static_cast<std::size_t>(object.data() - document.data()));
+                std::vector<std::string> fields =
+                    reply ? reply->strings(row.documentField) : std::vector<std::string>();
                 if (!fields.empty()) {
                     content = std::move(fields.front());
                     text = content;

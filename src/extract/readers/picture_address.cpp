@@ -68,4 +68,38 @@ void NormalisePictureAddressInto(std::string& text, std::string_view token, Site
         text.clear();
 }
 
+namespace {
+
+constexpr std::size_t npos = std::string::npos;
+
+bool allDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+void StripSizedCopySuffix(std::string& address) {
+    // The format a browser was sent the copy in comes last: "a.jpg_220x220q75.jpg_.avif".
+    for (std::string_view format : {"_.avif", "_.webp"}) {
+        if (address.ends_with(format))
+            address.resize(address.size() - format.size());
+    }
+    std::size_t name = address.rfind('/');
+    std::size_t cut = address.rfind('_');
+    if (cut == npos || (name != npos && cut < name))
+        return;
+    std::string_view suffix = std::string_view(address).substr(cut + 1);
+    std::size_t x = suffix.find('x');
+    std::size_t dot = suffix.find('.');
+    if (x == npos || dot == npos || x > dot || dot + 1 == suffix.size())
+        return;
+    std::string_view height = suffix.substr(x + 1, dot - x - 1);
+    height = height.substr(0, height.find('q'));
+    std::string_view before =
+        std::string_view(address).substr(name == npos ? 0 : name + 1, cut - (name == npos ? 0 : name + 1));
+    if (!allDigits(suffix.substr(0, x)) || !allDigits(height) || before.find('.') == npos)
+        return;
+    address.resize(cut);
+}
+
 } // namespace vorla

@@ -16,4 +16,8 @@ std::string NormalisePictureAddress(std::string_view token, SiteCode site);
 // token must not point into the buffer.
 void NormalisePictureAddressInto(std::string& text, std::string_view token, SiteCode site);
 
+// The original behind a sized copy: "a.jpg_640x640.jpg", "a.jpg_640x640q90.jpg" and "a.jpg_220x220q75.jpg_.avif"
+// -> "a.jpg"; anything else stays.
+void StripSizedCopySuffix(std::string& address);
+
 } // namespace vorla

@@ -37,8 +37,11 @@ Document parseHtml(std::string_view utf8) {
     initLibxml();
     if (utf8.size() > static_cast<std::size_t>(INT_MAX))
         return nullptr;
+    // Shown descriptions nest their pictures in hundreds of formatting elements left open: the parser's default
+    // depth of 256 would cut them off (its HTML parser takes XML_PARSE_HUGE for that; it reads nesting without
+    // recursion, and so does the walk below).
     constexpr int kOptions = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
-                             HTML_PARSE_IGNORE_ENC | HTML_PARSE_COMPACT;
+                             HTML_PARSE_IGNORE_ENC | HTML_PARSE_COMPACT | XML_PARSE_HUGE;
     return Document(htmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8", kOptions));
 }
 
@@ -78,11 +81,17 @@ xmlNode* nextNode(xmlNode* node, xmlNode* root, bool enterChildren = true) {
     return nullptr;
 }
 
+// A class of the list that is the name, or begins with it when the name ends in "*" (a generated class name whose
+// stable part is its beginning: "sku-item--image--*" for "sku-item--image--1a2b3").
 bool hasClass(std::string_view classes, std::string_view name) {
+    const bool prefix = name.ends_with('*');
+    if (prefix)
+        name.remove_suffix(1);
     std::size_t pos = 0;
     while ((pos = classes.find_first_not_of(" \t\n\r\f", pos)) != std::string_view::npos) {
         std::size_t end = std::min(classes.find_first_of(" \t\n\r\f", pos), classes.size());
-        if (classes.substr(pos, end - pos) == name)
+        std::string_view token = classes.substr(pos, end - pos);
+        if (prefix ? token.starts_with(name) : token == name)
             return true;
         pos = end;
     }
@@ -159,13 +168,17 @@ private:
 
 } // namespace
 
-std::vector<std::string> ContainerPictures(std::string_view pageText, SiteCode site, std::string_view pageAddress,
-                                           bool backgroundAttribute) {
-    const auto& containers = ProfileOf(site).containers;
-    if (containers.empty())
-        return {};
-    Document doc = parseHtml(pageText);
-    xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+struct ShownPage::Parsed {
+    Document doc;
+};
+
+ShownPage::ShownPage(std::string_view pageText) : m_parsed(std::make_unique<Parsed>(Parsed{parseHtml(pageText)})) {}
+
+ShownPage::~ShownPage() = default;
+
+std::vector<std::string> ShownPage::pictures(std::span<const std::string_view> containers, SiteCode site,
+                                             std::string_view pageAddress, bool backgroundAttribute) const {
+    xmlNode* root = m_parsed->doc ? xmlDocGetRootElement(m_parsed->doc.get()) : nullptr;
     if (!root)
         return {};
     for (std::string_view selector : containers) {
@@ -182,6 +195,23 @@ std::vector<std::string> ContainerPictures(std::string_view pageText, SiteCode s
             return pictures;
     }
     return {};
+}
+
+std::span<const std::string_view> DescriptionContainers(SiteCode site) {
+    const SiteProfile& profile = ProfileOf(site);
+    return profile.containers.empty() ? profile.renderedDescription : profile.containers;
+}
+
+std::span<const std::string_view> ColourContainers(SiteCode site) {
+    return ProfileOf(site).colourSwatches;
+}
+
+std::vector<std::string> ContainerPictures(std::string_view pageText, SiteCode site, std::string_view pageAddress,
+                                           bool backgroundAttribute) {
+    const auto containers = DescriptionContainers(site);
+    if (containers.empty())
+        return {};
+    return ShownPage(pageText).pictures(containers, site, pageAddress, backgroundAttribute);
 }
 
 std::vector<std::string> BackgroundAddresses(std::string_view css) {

@@ -70,17 +70,21 @@ std::vector<std::string> FindPageAddresses(std::string_view text) {
     addCandidate(addresses, savedFromAddress(text));
     std::string canonical;
     std::string openGraph;
-    ForEachStartTag(text, [&](const HtmlStartTag& tag) {
-        const std::string* rel = tag.attribute("rel");
-        const std::string* href = tag.attribute("href");
-        if (tag.name == "link" && canonical.empty() && rel && href && hasToken(*rel, "canonical"))
-            canonical = *href;
-        const std::string* property = tag.attribute("property");
-        const std::string* content = tag.attribute("content");
-        if (tag.name == "meta" && openGraph.empty() && property && content && text::lowerAscii(*property) == "og:url")
-            openGraph = *content;
-        return tag.name != "body" && (canonical.empty() || openGraph.empty());
-    });
+    ForEachStartTag(
+        text,
+        [&](const HtmlStartTag& tag) {
+            const std::string* rel = tag.attribute("rel");
+            const std::string* href = tag.attribute("href");
+            if (tag.name == "link" && canonical.empty() && rel && href && hasToken(*rel, "canonical"))
+                canonical = *href;
+            const std::string* property = tag.attribute("property");
+            const std::string* content = tag.attribute("content");
+            if (tag.name == "meta" && openGraph.empty() && property && content &&
+                text::lowerAscii(*property) == "og:url")
+                openGraph = *content;
+            return tag.name != "body" && (canonical.empty() || openGraph.empty());
+        },
+        HtmlReading::Document);
     addCandidate(addresses, canonical);
     addCandidate(addresses, openGraph);
     return addresses;

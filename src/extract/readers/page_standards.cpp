@@ -1,0 +1,213 @@
+#include "page_standards.h"
+
+#include "html_start_tags.h"
+#include "json_document.h"
+#include "object_literal.h"
+#include "page_address.h"
+#include "picture_address.h"
+#include "text_util.h"
+#include "token_scanner.h"
+
+#include <array>
+#include <memory>
+
+namespace vorla {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// "Product", "schema:Product" or "https://schema.org/Product" for the type "Product".
+bool isSchemaType(std::string_view type, std::string_view wanted) {
+    if (!type.ends_with(wanted))
+        return false;
+    if (type.size() == wanted.size())
+        return true;
+    const char before = type[type.size() - wanted.size() - 1];
+    return before == '/' || before == ':' || before == '#';
+}
+
+// A JSON-LD block: strict JSON, else a script literal (a trailing comma, a comment) with its array or object.
+std::unique_ptr<JsonDocument> linkedData(std::string_view text) {
+    text = text::trimBlank(text);
+    auto strict = std::make_unique<JsonDocument>(text);
+    if (strict->parsed())
+        return strict;
+    const std::string wrapped = "{\"\":" + std::string(text) + "}";
+    std::optional<LiteralAsJson> literal = ReadObjectLiteral(wrapped, 0);
+    if (!literal)
+        return nullptr;
+    auto read = std::make_unique<JsonDocument>(literal->json);
+    return read->parsed() ? std::move(read) : nullptr;
+}
+
+void append(std::vector<std::string>& to, std::vector<std::string>&& from) {
+    for (std::string& value : from)
+        to.push_back(std::move(value));
+}
+
+constexpr std::array<std::string_view, 6> kProductImagePaths = {
+    "image", "image[]", "image.contentUrl", "image[].contentUrl", "image.url", "image[].url"};
+constexpr std::array<std::string_view, 2> kVideoPaths = {"contentUrl", "embedUrl"};
+
+// What one JSON-LD block gives: a Product's pictures, a VideoObject's addresses (the content before the player).
+void readLinkedData(std::string_view text, PageStandards::Found& found, std::vector<std::string>& videos) {
+    std::unique_ptr<JsonDocument> data = linkedData(text);
+    if (!data)
+        return;
+    for (auto& values : data->stringsOfObjects(
+             "@type", [](std::string_view type) { return isSchemaType(type, "Product"); }, kProductImagePaths))
+        append(found.productImages, std::move(values));
+    for (auto& values : data->stringsOfObjects(
+             "@type", [](std::string_view type) { return isSchemaType(type, "VideoObject"); }, kVideoPaths))
+        append(videos, std::move(values));
+}
+
+bool isOneOf(std::string_view value, std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names) {
+        if (value == name)
+            return true;
+    }
+    return false;
+}
+
+// A <source> that gives a video: by its type, or by the ending of its address.
+bool isVideoSource(const HtmlStartTag& tag, std::string_view address) {
+    if (const std::string* type = tag.attribute("type")) {
+        const std::string lower = text::lowerAscii(*type);
+        return lower.starts_with("video/") || lower.find("mpegurl") != std::string::npos;
+    }
+    std::string_view path = address.substr(0, address.find_first_of("?#"));
+    for (std::string_view ending : {".mp4", ".m3u8", ".webm", ".mov"}) {
+        if (path.size() >= ending.size() && text::equalsIgnoringCase(path.substr(path.size() - ending.size()), ending))
+            return true;
+    }
+    return false;
+}
+
+PageStandards::Found readPage(std::string_view page) {
+    PageStandards::Found found;
+    std::vector<std::string> linkedVideos;
+    std::vector<std::string> openGraphVideos;
+    std::vector<std::string> elementVideos;
+    ForEachStartTag(
+        page,
+        [&](const HtmlStartTag& tag) {
+            if (tag.name == "script") {
+                const std::string* type = tag.attribute("type");
+                if (type && text::lowerAscii(text::trimBlank(*type)) == "application/ld+json")
+                    readLinkedData(tag.rawText, found, linkedVideos);
+            } else if (tag.name == "meta") {
+                const std::string* property = tag.attribute("property");
+                if (!property)
+                    property = tag.attribute("name");
+                const std::string* content = tag.attribute("content");
+                if (!property || !content)
+                    return true;
+                const std::string name = text::lowerAscii(text::trimBlank(*property));
+                if (isOneOf(name, {"og:image", "og:image:url", "og:image:secure_url"}))
+                    found.openGraphImages.push_back(*content);
+                else if (isOneOf(name, {"og:video", "og:video:url", "og:video:secure_url"}))
+                    openGraphVideos.push_back(*content);
+            } else if (tag.name == "video" || tag.name == "source") {
+                for (const char* attribute : {"src", "data-src"}) {
+                    const std::string* address = tag.attribute(attribute);
+                    if (address && (tag.name == "video" || isVideoSource(tag, *address)))
+                        elementVideos.push_back(*address);
+                }
+            }
+            return true;
+        },
+        HtmlReading::Document);
+    append(found.videos, std::move(linkedVideos));
+    append(found.videos, std::move(openGraphVideos));
+    append(found.videos, std::move(elementVideos));
+    return found;
+}
+
+// The string in quotes around text[at], with the script's escapes of its slashes, colons and ampersands undone, or
+// the empty text when there is none or it holds what no address holds.
+std::string quotedAddressAround(std::string_view text, std::size_t at) {
+    const std::size_t windowStart = at > kLongestAddressBytes ? at - kLongestAddressBytes : 0;
+    const std::size_t back = text.substr(windowStart, at - windowStart).find_last_of("\"'");
+    if (back == npos)
+        return {};
+    const std::size_t open = windowStart + back;
+    const std::size_t ahead = text.substr(at, open + kLongestAddressBytes - at).find(text[open]);
+    if (ahead == npos)
+        return {};
+    const std::size_t close = at + ahead;
+    std::string value(text.substr(open + 1, close - open - 1));
+    if (value.ends_with('\\')) // the escaped quote that closes it inside a script's string
+        value.pop_back();
+    text::replaceAll(value, "\\/", "/");
+    text::replaceAll(value, "\\u002F", "/", true);
+    text::replaceAll(value, "\\u003A", ":", true);
+    text::replaceAll(value, "\\u0026", "&", true);
+    text::replaceAll(value, "\\u003D", "=", true);
+    if (value.find_first_of(" \t\r\n<>\"'\\") != std::string::npos)
+        return {};
+    return value;
+}
+
+} // namespace
+
+std::string ScriptDataAddress(std::string_view text, std::initializer_list<std::string_view> extensions) {
+    std::size_t first = npos;
+    std::string address;
+    for (std::string_view extension : extensions) {
+        for (std::size_t at = text::find(text, extension); at != npos && at < first;
+             at = text::find(text, extension, at + 1)) {
+            const std::size_t end = at + extension.size();
+            const char next = end < text.size() ? text[end] : '\0';
+            if (next != '"' && next != '\'' && next != '?' && next != '#' && next != '\\' && next != '&')
+                continue; // the path goes on: ".mp4" was no extension
+            std::string candidate = quotedAddressAround(text, at);
+            if (candidate.starts_with("//"))
+                candidate.insert(0, "https:");
+            if (candidate.starts_with("http://") || candidate.starts_with("https://")) {
+                first = at;
+                address = std::move(candidate);
+                break;
+            }
+        }
+    }
+    return address;
+}
+
+PageStandards::PageStandards(std::string_view page, std::string_view pageAddress, SiteCode site)
+    : m_page(page), m_pageAddress(pageAddress), m_site(site) {}
+
+const PageStandards::Found& PageStandards::found() {
+    if (!m_found)
+        m_found = readPage(m_page);
+    return *m_found;
+}
+
+bool PageStandards::listPictures(PictureListPort& list) {
+    const Found& page = found();
+    const std::vector<std::string>& pictures = page.productImages.empty() ? page.openGraphImages : page.productImages;
+    bool offered = false;
+    for (const std::string& reference : pictures) {
+        const std::string resolved = ResolvePageReference(m_pageAddress, reference);
+        if (resolved.empty())
+            continue;
+        std::string address = NormalisePictureAddress(resolved, m_site);
+        if (text::isBlank(address))
+            continue;
+        AppendListedPicture(list, PictureKind::MainPicture, address);
+        offered = true;
+    }
+    return offered;
+}
+
+std::string PageStandards::videoAddress() {
+    for (const std::string& reference : found().videos) {
+        std::string address = ResolvePageReference(m_pageAddress, reference);
+        if (!address.empty())
+            return address;
+    }
+    return ScriptDataAddress(m_page, {".m3u8", ".mp4"});
+}
+
+} // namespace vorla
