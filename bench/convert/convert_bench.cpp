@@ -125,8 +125,8 @@ void printRatio(const char* what, const std::vector<double>& a, const std::vecto
 // A window that shows nothing: the benchmark measures the conversion job itself.
 class SilentPort : public vorla::ConversionPort {
 public:
-    void showStatus(const std::string&) override {}
-    void setConvertEnabled(bool) override {}
+    void pictureStarted(const std::string&) override {}
+    void pictureNotWritten(const std::string&, const std::string&) override {}
 };
 
 void runVorla(const fs::path& set, const fs::path& out) {

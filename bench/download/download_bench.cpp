@@ -38,10 +38,7 @@ class QuietPort : public DownloadPort {
 public:
     bool rowExists(RowId) override { return true; }
     bool setRowStatus(RowId, const std::string&) override { return true; }
-    bool readOpenFolderOption() override { return false; }
-    void showStatus(const std::string&) override {}
-    void setDownloadEnabled(bool) override {}
-    void openFolder(const std::string&) override {}
+    void pictureStarted(const PictureRow&) override {}
 };
 
 std::string address(int n) {

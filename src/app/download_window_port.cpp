@@ -14,6 +14,10 @@ bool DownloadWindowPort::setRowStatus(RowId id, const std::string& status) {
     return wait<bool>([id, status](TMainForm& w) { return w.pictureList().setStatus(id, status); });
 }
 
+void DownloadWindowPort::pictureStarted(const PictureRow& row) {
+    showStatus(DownloadingText(row));
+}
+
 bool DownloadWindowPort::readOpenFolderOption() {
     return wait<bool>([](TMainForm& w) { return w.DownLstCheckBox->isChecked(); });
 }

@@ -2,15 +2,17 @@
 
 #include "download_port.h"
 #include "window_port.h"
+#include "window_texts.h"
 
 namespace vorla {
 
-// The download job's way to the window.
-class DownloadWindowPort : public DownloadPort, public WindowPort {
+// The download job's way to the window, and the window in which its ending is shown.
+class DownloadWindowPort : public DownloadPort, public DownloadWindow, public WindowPort {
 public:
     using WindowPort::WindowPort;
     bool rowExists(RowId id) override;
     bool setRowStatus(RowId id, const std::string& status) override;
+    void pictureStarted(const PictureRow& row) override;
     bool readOpenFolderOption() override;
     void showStatus(const std::string& text) override;
     void setDownloadEnabled(bool enabled) override;

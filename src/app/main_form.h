@@ -83,6 +83,7 @@ public:
     void showMessage(const std::string& text) override;
     void openAddress(const std::string& address) override;
     void setClipboardText(const std::string& text) override;
+    void addressCopied(const std::string& address) override;
     void setDownloadEnabled(bool enabled) override;
     // The running download's own call: it enables the button as it ends.
     void downloadJobEnabled(bool enabled);

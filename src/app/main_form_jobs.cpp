@@ -16,6 +16,9 @@
 #include "saved_page_job.h"
 #include "start_download.h"
 #include "ui_bridge.h"
+#include "window_texts.h"
+
+#include <variant>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -78,6 +81,10 @@ void TMainForm::openAddress(const std::string& address) {
 
 void TMainForm::setClipboardText(const std::string& text) {
     QApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+void TMainForm::addressCopied(const std::string& address) {
+    showStatus(std::string(kAddressCopiedText) + address);
 }
 
 void TMainForm::setDownloadEnabled(bool enabled) {
@@ -201,24 +208,30 @@ bool TMainForm::pageDrop(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::DownSpeedButtonClick() {
-    std::optional<DownloadRequest> request =
-        StartDownload(ImageSaveDir->currentText().toStdString(), m_model->editableList(), *this);
+    std::variant<DownloadRequest, DownloadRefusal> start =
+        StartDownload(ImageSaveDir->currentText().toStdString(), m_model->editableList());
     m_model->statusesChanged();
-    if (!request)
-        return;
+    if (const DownloadRefusal* refusal = std::get_if<DownloadRefusal>(&start))
+        return ShowDownloadRefusal(*refusal, *this);
+    DownloadRequest request = std::get<DownloadRequest>(std::move(start));
+    DownSpeedButton->setEnabled(false);
     m_downloadRunning = true;
     auto port = std::make_shared<DownloadWindowPort>(m_bridge, this);
     PictureFetcherFactory fetchers =
         m_fetcherFactory ? m_fetcherFactory : HttpPictureFetcher::factory(m_transport, m_pageCookies);
-    startJobThread([request = std::move(*request), port, fetchers] { DownloadPictures(request, *port, fetchers); },
-                   [this] { downloadJobEnabled(true); });
+    // The ending is shown through the same port, so that it follows every row's mark.
+    startJobThread(
+        [request = std::move(request), port, fetchers, stop = m_stopJobs.get_token()] {
+            ShowDownloadEnding(DownloadPictures(request, *port, fetchers, stop), *port);
+        },
+        [this] { downloadJobEnabled(true); });
 }
 
 void TMainForm::PhoneSpeedButtonClick() {
     PhoneFolderCheck folders =
         checkPhoneFolders(TagDirLabeledEdit->text().toStdString(), OutLabeledEdit->text().toStdString());
-    if (!folders.failure.empty()) {
-        Dovrik(QString::fromStdString(folders.failure));
+    if (folders.missing != PhoneFolderCheck::Missing::None) {
+        Dovrik(QString::fromStdString(PhoneFolderMissingText(folders)));
         return;
     }
     PhoneJobSettings settings;
@@ -233,8 +246,11 @@ void TMainForm::PhoneSpeedButtonClick() {
     settings.cutAtBlank = CutAtBlankCheckBox->isChecked();
     PhoneSpeedButton->setEnabled(false);
     auto port = std::make_shared<ConversionWindowPort>(m_bridge, this);
-    startJobThread([settings, port] { RunPhoneConversion(settings, *port); },
-                   [this] { PhoneSpeedButton->setEnabled(true); });
+    startJobThread(
+        [settings, port, stop = m_stopJobs.get_token()] {
+            ShowConversionEnding(RunPhoneConversion(settings, *port, stop), *port);
+        },
+        [this] { PhoneSpeedButton->setEnabled(true); });
 }
 
 void TMainForm::PhoneWComboBoxChange(int chosenEntry) {

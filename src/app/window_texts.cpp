@@ -114,6 +114,81 @@ std::string SiteErrorMessage(const ExtractionResult& result) {
            wait + "。";
 }
 
+std::string DownloadingText(const PictureRow& row) {
+    return "正在下载第 " + row.caption + " 张原图";
+}
+
+void ShowDownloadEnding(const DownloadResult& result, DownloadWindow& window) {
+    try {
+        if (result.stopped) {
+            window.showStatus(std::string(kDownloadStoppedText));
+            window.setDownloadEnabled(true);
+            return;
+        }
+        window.showStatus(std::string(kDownloadFinishedText) +
+                          (result.failed > 0 ? "（" + std::to_string(result.failed) + " 张失败）" : std::string()));
+        window.setDownloadEnabled(true);
+        if (window.readOpenFolderOption())
+            window.openFolder(result.folder);
+    } catch (const PortClosed&) {
+        // The window is gone: nobody is left to tell.
+    }
+}
+
+void ShowDownloadRefusal(DownloadRefusal refusal, DownloadStartPort& window) {
+    if (refusal == DownloadRefusal::SaveFolderMissing)
+        window.showMessage(std::string(kSaveFolderMissingText));
+    else
+        window.showStatus(std::string(kEmptyListText));
+}
+
+namespace {
+
+std::string fileNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+std::string ConvertingText(const std::string& path) {
+    return "图片：" + fileNameOf(path) + " 正在执行转换";
+}
+
+std::string NotWrittenText(const std::string& path, const std::string& why) {
+    return ConvertingText(path) + "，写入失败：" + why;
+}
+
+std::string PhoneFolderMissingText(const PhoneFolderCheck& check) {
+    if (check.missing == PhoneFolderCheck::Missing::Input)
+        return "目标文件夹：" + check.inputFolder + " 不存在";
+    if (check.missing == PhoneFolderCheck::Missing::Output)
+        return "输出文件夹：" + check.outputFolder + " 不存在";
+    return {};
+}
+
+void ShowConversionEnding(const ConversionResult& result, ConversionWindow& window) {
+    using Ending = ConversionResult::Ending;
+    try {
+        if (result.ending == Ending::WrongSize) {
+            window.showStatus(std::string(kWrongSizeText));
+        } else if (result.ending == Ending::Stopped) {
+            window.showStatus(std::string(kConversionStoppedText));
+        } else if (result.ending == Ending::Converted) {
+            // What happened follows the completion text: pictures converted, the files passed over or not
+            // converted, and among those the pictures whose outputs could not be written.
+            std::string counts =
+                "（已转换 " + std::to_string(result.converted) + " 张，跳过 " + std::to_string(result.skipped) + " 张";
+            if (result.failedWrites > 0)
+                counts += "，写入失败 " + std::to_string(result.failedWrites) + " 张";
+            window.showStatus("图片已转换完毕！输出目录为：" + result.outputFolder + counts + "）");
+        }
+        window.setConvertEnabled(true);
+    } catch (const PortClosed&) {
+        // The window is gone: nothing is left to tell.
+    }
+}
+
 std::string NoProductAddressMessage() {
     std::string markers;
     for (const SiteProfile* site : AllSites()) {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "download_port.h"
+#include "download_start_port.h"
 #include "extraction_port.h"
 #include "extraction_result.h"
+#include "phone_job.h"
 #include "site_hosts.h"
+#include "start_download.h"
 
 #include <cstddef>
 #include <string>
@@ -58,6 +62,62 @@ inline constexpr std::string_view kNotASavedPageMessage = "该文件不是网页
 
 inline constexpr std::string_view kSavedPageTooComplexMessage =
     "该文件包含的部分太多或层次太深，不是浏览器保存的网页！\r\n请选择浏览器保存的网页文件。";
+
+// The download.
+inline constexpr std::string_view kDownloadFinishedText = "图片下载完毕！";
+inline constexpr std::string_view kDownloadStoppedText = "图片下载已停止。";
+inline constexpr std::string_view kSaveFolderMissingText = "下载保存文件夹不存在，请按F1重新设置文件夹！";
+inline constexpr std::string_view kEmptyListText = "图片地址列表为空";
+inline constexpr std::string_view kAddressCopiedText = "地址已复制！ ";
+
+// "正在下载第 " + caption + " 张原图"
+std::string DownloadingText(const PictureRow& row);
+
+// The window as the ending of a download is shown in it. The option read waits for the window.
+class DownloadWindow {
+public:
+    virtual ~DownloadWindow() = default;
+    virtual void showStatus(const std::string& text) = 0;
+    virtual void setDownloadEnabled(bool enabled) = 0;
+    // Whether DownLstCheckBox ("下载完后自动打开文件夹") is ticked now.
+    virtual bool readOpenFolderOption() = 0;
+    // Opens the folder in the desktop's file manager.
+    virtual void openFolder(const std::string& folder) = 0;
+};
+
+// Shows how a download ended: "图片下载完毕！" (with "（N 张失败）" when N rows failed), the button back, and the
+// folder opened when DownLstCheckBox is ticked. A stopped download says so and opens nothing; in a window that is gone,
+// nothing.
+void ShowDownloadEnding(const DownloadResult& result, DownloadWindow& window);
+
+// Shows why the download button started nothing: the box of a missing save folder, or the status of an empty list.
+void ShowDownloadRefusal(DownloadRefusal refusal, DownloadStartPort& window);
+
+// The conversion.
+inline constexpr std::string_view kWrongSizeText = "您输入的宽度或者高度有误，请检查！";
+inline constexpr std::string_view kConversionStoppedText = "图片转换已停止。";
+
+// "图片：" + file name + " 正在执行转换", and the same with "，写入失败：" + why after it.
+std::string ConvertingText(const std::string& path);
+std::string NotWrittenText(const std::string& path, const std::string& why);
+
+// The status text of the conversion button's folder check that failed: "目标文件夹：… 不存在" or "输出文件夹：…
+// 不存在".
+std::string PhoneFolderMissingText(const PhoneFolderCheck& check);
+
+// The window as the ending of a conversion is shown in it.
+class ConversionWindow {
+public:
+    virtual ~ConversionWindow() = default;
+    virtual void showStatus(const std::string& text) = 0;
+    // Enables or disables the conversion button PhoneSpeedButton.
+    virtual void setConvertEnabled(bool enabled) = 0;
+};
+
+// Shows how a conversion ended: "图片已转换完毕！输出目录为：" + the folder, followed by its counts (converted,
+// skipped, not written), or the wrong-size text; then the button back. A conversion stopped in a window still there
+// says so.
+void ShowConversionEnding(const ConversionResult& result, ConversionWindow& window);
 
 // The address intake.
 inline constexpr const char* kPickedUpStatusText = "已检测到有效的地址，系统会智能过滤相同图片";

@@ -90,8 +90,10 @@ int RunConvertCommand(const PhoneJobSettings& settings, std::FILE* out) {
     std::error_code error;
     fs::create_directories(pathFromUtf8(trimPanelText(settings.outputFolder)), error);
     const PhoneFolderCheck check = checkPhoneFolders(settings.inputFolder, settings.outputFolder);
-    if (!check.failure.empty()) {
-        PrintError(check.failure);
+    if (check.missing != PhoneFolderCheck::Missing::None) {
+        const bool input = check.missing == PhoneFolderCheck::Missing::Input;
+        PrintError(std::string(input ? "目标文件夹：" : "输出文件夹：") +
+                   (input ? check.inputFolder : check.outputFolder) + " 不存在");
         return 1;
     }
     PhoneJobSettings checked = settings;

@@ -27,8 +27,8 @@ using Clock = std::chrono::steady_clock;
 // The conversion's port for a batch: nothing is shown; the phone files found afterwards are the report.
 class QuietConversionPort : public ConversionPort {
 public:
-    void showStatus(const std::string&) override {}
-    void setConvertEnabled(bool) override {}
+    void pictureStarted(const std::string&) override {}
+    void pictureNotWritten(const std::string&, const std::string&) override {}
 };
 
 // A temporary picture or video of a run that was cut off while writing: "." + a download's file name + ".part".

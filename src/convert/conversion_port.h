@@ -6,16 +6,28 @@
 
 namespace vorla {
 
-// The window as the conversion job sees it. Both calls are handed to the user-interface thread without
-// waiting, in the order the job makes them. Once the window is gone, showStatus throws PortClosed, so the job
-// starts no further picture and ends once those in hand are written; setConvertEnabled is dropped.
+// The front end as the conversion job sees it while it runs. Both calls are handed over without waiting, in the
+// order the job makes them. Once the window is gone, pictureStarted throws PortClosed, so the job starts no further
+// picture and ends once those in hand are written. How the job ended is its return value (ConversionResult).
 class ConversionPort {
 public:
     virtual ~ConversionPort() = default;
-    // Status line text, without the leading blank or the time (the window adds them).
-    virtual void showStatus(const std::string& text) = 0;
-    // Enables or disables the conversion button PhoneSpeedButton.
-    virtual void setConvertEnabled(bool enabled) = 0;
+    // The conversion of the picture at this path begins.
+    virtual void pictureStarted(const std::string& path) = 0;
+    // The outputs of the picture at this path could not be written: why, as the system says.
+    virtual void pictureNotWritten(const std::string& path, const std::string& why) = 0;
+};
+
+// How a conversion ended: converted, refused for a wrong width or height, stopped before its last picture (a
+// stop that was asked for, or the window gone), or ended by an unexpected failure; with its counts. Files passed over
+// or not converted are skipped, and among those are the pictures whose outputs could not be written.
+struct ConversionResult {
+    enum class Ending { Converted, WrongSize, Stopped, Failed };
+    Ending ending = Ending::Converted;
+    std::string outputFolder = {};
+    int converted = 0;
+    int skipped = 0;
+    int failedWrites = 0;
 };
 
 } // namespace vorla

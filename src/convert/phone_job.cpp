@@ -131,15 +131,15 @@ private:
             ++m_converted;
         } catch (const PhoneWriteError& error) {
             ++m_failedWrites;
-            tell("图片：" + fileName(path) + " 正在执行转换，写入失败：" + error.what());
+            tell(path, error.what());
         } catch (...) {
             // A file that cannot be converted is passed over silently; strips already written stay.
         }
     }
 
-    void tell(const std::string& text) const {
+    void tell(const std::string& path, const std::string& why) const {
         try {
-            m_port.showStatus(text);
+            m_port.pictureNotWritten(path, why);
         } catch (const PortClosed&) {
             // The job's thread learns it at its next text.
         }
@@ -160,7 +160,8 @@ private:
     std::array<std::jthread, kPhoneWorkers> m_workers; // declared last: joined before the rest goes
 };
 
-void convertAll(const PhoneJobSettings& settings, ConversionPort& port) {
+void convertAll(const PhoneJobSettings& settings, ConversionPort& port, const std::stop_token& stop,
+                ConversionResult& result) {
     if (settings.clean) {
         deletePhonePictures(settings.outputFolder);
     }
@@ -171,8 +172,7 @@ void convertAll(const PhoneJobSettings& settings, ConversionPort& port) {
     const std::optional<int> height = parsePanelInteger(settings.heightText);
     // A negative height would cut strips numbered from a negative count; it is refused like a wrong text.
     if (!width || !height || *height < 0) {
-        port.showStatus("您输入的宽度或者高度有误，请检查！");
-        port.setConvertEnabled(true);
+        result.ending = ConversionResult::Ending::WrongSize;
         return;
     }
     int converted = 0;
@@ -180,10 +180,14 @@ void convertAll(const PhoneJobSettings& settings, ConversionPort& port) {
     {
         ConversionWorkers workers(output, *width, *height, port);
         for (const std::string& path : files) {
+            if (stop.stop_requested()) {
+                result.ending = ConversionResult::Ending::Stopped;
+                break;
+            }
             if (!fileExists(path) || isPhonePicture(path) || isLeftOut(settings, path)) {
                 continue;
             }
-            port.showStatus("图片：" + fileName(path) + " 正在执行转换");
+            port.pictureStarted(path);
             workers.start(path);
         }
         workers.finish();
@@ -192,25 +196,19 @@ void convertAll(const PhoneJobSettings& settings, ConversionPort& port) {
     }
     // The workers' kept memory went with them; what the allocator still holds free goes back too.
     ReturnFreedMemory();
-    // What happened follows the completion text: pictures converted, the files passed over or not converted,
-    // and among those the pictures whose outputs could not be written.
-    const int skipped = static_cast<int>(files.size()) - converted;
-    std::string counts = "（已转换 " + std::to_string(converted) + " 张，跳过 " + std::to_string(skipped) + " 张";
-    if (failedWrites > 0) {
-        counts += "，写入失败 " + std::to_string(failedWrites) + " 张";
-    }
-    port.showStatus("图片已转换完毕！输出目录为：" + settings.outputFolder + counts + "）");
-    port.setConvertEnabled(true);
+    result.converted = converted;
+    result.skipped = static_cast<int>(files.size()) - converted;
+    result.failedWrites = failedWrites;
 }
 
 } // namespace
 
 PhoneFolderCheck checkPhoneFolders(std::string_view inputText, std::string_view outputText) {
-    PhoneFolderCheck check{trimPanelText(inputText), trimPanelText(outputText), {}};
+    PhoneFolderCheck check{trimPanelText(inputText), trimPanelText(outputText)};
     if (!folderExists(check.inputFolder)) {
-        check.failure = "目标文件夹：" + check.inputFolder + " 不存在";
+        check.missing = PhoneFolderCheck::Missing::Input;
     } else if (!folderExists(check.outputFolder)) {
-        check.failure = "输出文件夹：" + check.outputFolder + " 不存在";
+        check.missing = PhoneFolderCheck::Missing::Output;
     }
     return check;
 }
@@ -232,18 +230,18 @@ bool isPhonePicture(std::string_view path) {
     return fileName(path).starts_with("Phone_");
 }
 
-void RunPhoneConversion(const PhoneJobSettings& settings, ConversionPort& port) {
+ConversionResult RunPhoneConversion(const PhoneJobSettings& settings, ConversionPort& port, std::stop_token stop) {
+    ConversionResult result{.outputFolder = settings.outputFolder};
     try {
-        convertAll(settings, port);
+        convertAll(settings, port, stop, result);
     } catch (const PortClosed&) {
         // The window is gone: nothing is left to tell.
+        result.ending = ConversionResult::Ending::Stopped;
     } catch (...) {
         // Whatever went wrong, the button must not stay disabled.
-        try {
-            port.setConvertEnabled(true);
-        } catch (...) {
-        }
+        result.ending = ConversionResult::Ending::Failed;
     }
+    return result;
 }
 
 } // namespace vorla

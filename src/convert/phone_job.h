@@ -4,17 +4,19 @@
 #include "phone_job_settings.h"
 #include "phone_picture.h"
 
+#include <stop_token>
 #include <string>
 #include <string_view>
 
 namespace vorla {
 
-// Result of the conversion button's folder checks: the trimmed folders, and the status text to show when one
-// of them does not exist (empty when the job may start).
+// Result of the conversion button's folder checks: the trimmed folders, and which of them does not exist (none:
+// the job may start).
 struct PhoneFolderCheck {
+    enum class Missing { None, Input, Output };
     std::string inputFolder;
     std::string outputFolder;
-    std::string failure;
+    Missing missing = Missing::None;
 };
 
 // The button's two folder checks, on the user-interface thread, before anything else happens.
@@ -30,7 +32,9 @@ bool isPhonePicture(std::string_view path);
 inline constexpr int kPhoneWorkers = 2;
 
 // The conversion job: cleans earlier phone pictures, lists the input tree and converts each picture. Runs on the
-// calling thread, talks to the window only through its port and never throws; a closed window ends it quietly.
-void RunPhoneConversion(const PhoneJobSettings& settings, ConversionPort& port);
+// calling thread, talks to the front end only through its port while it runs, and returns how it ended (the
+// window words it: "图片已转换完毕！…"); never throws. A closed window or the stop ends it after the pictures in
+// hand, every output finished whole.
+ConversionResult RunPhoneConversion(const PhoneJobSettings& settings, ConversionPort& port, std::stop_token stop = {});
 
 } // namespace vorla

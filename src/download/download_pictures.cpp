@@ -108,33 +108,26 @@ std::unique_ptr<PictureFetcher> makeFetcherOrNone(const PictureFetcherFactory& m
     }
 }
 
-// Returns the number of rows that failed.
-int runRows(const DownloadRequest& request, DownloadPort& port, const PictureFetcherFactory& makeFetcher) {
+void runRows(const DownloadRequest& request, DownloadPort& port, const PictureFetcherFactory& makeFetcher,
+             const std::stop_token& stop, DownloadResult& result) {
     const std::unique_ptr<PictureFetcher> fetcher = makeFetcherOrNone(makeFetcher);
     const int width = DecimalDigits(request.rows.size());
-    int failed = 0;
     for (const PictureRow& row : request.rows) {
+        if (stop.stop_requested()) {
+            result.stopped = true;
+            return;
+        }
         if (row.kind == PictureKind::ProductVideo) {
             port.setRowStatus(row.id, kStatusVideo);
             continue;
         }
         if (!port.rowExists(row.id))
             continue;
-        port.showStatus("正在下载第 " + row.caption + " 张原图");
+        port.pictureStarted(row);
         const bool saved = fetchAndSave(row, request, width, fetcher.get(), port);
         port.setRowStatus(row.id, saved ? kStatusSaved : kStatusFailed);
-        failed += saved ? 0 : 1;
+        result.failed += saved ? 0 : 1;
     }
-    return failed;
-}
-
-// The completion text, followed by the number of failed rows when there are any.
-void finish(const DownloadRequest& request, DownloadPort& port, int failed) {
-    port.showStatus(std::string(kDownloadFinishedText) +
-                    (failed > 0 ? "（" + std::to_string(failed) + " 张失败）" : std::string()));
-    port.setDownloadEnabled(true);
-    if (port.readOpenFolderOption())
-        port.openFolder(request.folder);
 }
 
 } // namespace
@@ -145,18 +138,19 @@ void FetchPictureRow(const PictureRow& row, const DownloadRequest& request, int 
     seen(fetchRow(row, request, width, fetcher, part));
 }
 
-void DownloadPictures(const DownloadRequest& request, DownloadPort& port, const PictureFetcherFactory& makeFetcher) {
+DownloadResult DownloadPictures(const DownloadRequest& request, DownloadPort& port,
+                                const PictureFetcherFactory& makeFetcher, std::stop_token stop) {
+    DownloadResult result{.folder = request.folder};
     try {
-        finish(request, port, runRows(request, port, makeFetcher));
+        runRows(request, port, makeFetcher, stop, result);
     } catch (const PortClosed&) {
         // The window is gone: nobody is left to tell.
+        result.stopped = true;
     } catch (...) {
         // Anything else still ends the job the normal way, so the download button comes back.
-        try {
-            finish(request, port, 0);
-        } catch (...) {
-        }
+        result = DownloadResult{.folder = request.folder};
     }
+    return result;
 }
 
 } // namespace vorla

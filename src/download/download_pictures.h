@@ -5,13 +5,12 @@
 #include "picture_list.h"
 
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vorla {
-
-inline constexpr const char* kDownloadFinishedText = "图片下载完毕！";
 
 // What a download works from, fixed when it starts: the job's own copy of DownloadFolder and the rows that were
 // in the picture list then, in list order (identity, caption, address and kind are used).
@@ -34,9 +33,10 @@ void FetchPictureRow(const PictureRow& row, const DownloadRequest& request, int 
 
 // The download job: fetches every row of the request one after the other with one fetcher, saves each picture
 // into the folder and marks the row "√", "×" or (video rows, never fetched) "...". A row that has left the list
-// before its turn is passed over. Ends with "图片下载完毕！" (and "（N 张失败）" when N rows failed), enables the
-// download button and opens the folder when DownLstCheckBox is ticked. Runs on the calling thread and lets no exception
-// out; a closed port ends it.
-void DownloadPictures(const DownloadRequest& request, DownloadPort& port, const PictureFetcherFactory& makeFetcher);
+// before its turn is passed over. Returns how it ended, for the front end to word (the window: "图片下载完毕！",
+// its button, its folder). Runs on the calling thread and lets no exception out; a closed port or the stop ends it
+// at the next row, every finished picture whole and no part file left.
+DownloadResult DownloadPictures(const DownloadRequest& request, DownloadPort& port,
+                                const PictureFetcherFactory& makeFetcher, std::stop_token stop = {});
 
 } // namespace vorla

@@ -26,12 +26,10 @@ struct RowOutcome {
     bool refusedContent = false; // the request's content check refused the bytes
 };
 
-// The window as a running download job sees it. Calls that return void are handed over without waiting; calls
-// that return a value wait for the user-interface thread. All of them keep the order the job made them in. A port
-// whose window is gone drops void calls and throws PortClosed from the waiting ones.
-//
-// While a download runs the download button stays disabled: the job calls setDownloadEnabled(true) as its last
-// call but one (only openFolder may follow), and the window keeps the button disabled until that call arrives.
+// The front end as a running download job sees it while it runs. Calls that return void are handed over without
+// waiting; calls that return a value wait for the front end. All of them keep the order the job made them in. A
+// port whose window is gone drops void calls and throws PortClosed from the waiting ones. How the job ended is its
+// return value (DownloadResult), which the front end words itself.
 class DownloadPort {
 public:
     virtual ~DownloadPort() = default;
@@ -40,16 +38,18 @@ public:
     virtual bool rowExists(RowId id) = 0;
     // Sets the row's status mark when the row still exists; returns whether it did.
     virtual bool setRowStatus(RowId id, const std::string& status) = 0;
-    // Whether DownLstCheckBox ("下载完后自动打开文件夹") is ticked now.
-    virtual bool readOpenFolderOption() = 0;
-
-    // Status line text, without the leading blank or the time (the window adds them).
-    virtual void showStatus(const std::string& text) = 0;
-    virtual void setDownloadEnabled(bool enabled) = 0;
-    // Opens the folder in the desktop's file manager.
-    virtual void openFolder(const std::string& folder) = 0;
-    // Once per fetched row, just before its status mark.
+    // The row's picture is being fetched now.
+    virtual void pictureStarted(const PictureRow& row) = 0;
+    // Once per fetched row, just before its status mark; the window keeps a row's reason for its "×".
     virtual void recordRow(RowId /*id*/, const RowOutcome& /*outcome*/) {}
+};
+
+// How a download ended: the rows that failed, and whether it stopped before its last row (a stop that was asked
+// for, or the window gone).
+struct DownloadResult {
+    std::string folder;
+    int failed = 0;
+    bool stopped = false;
 };
 
 } // namespace vorla

@@ -13,8 +13,8 @@ public:
     virtual void openAddress(const std::string& address) = 0;
     // Replaces the clipboard's content with the text.
     virtual void setClipboardText(const std::string& text) = 0;
-    // Status line text, without the leading blank or the time (the window adds them).
-    virtual void showStatus(const std::string& text) = 0;
+    // The address was put on the clipboard: the window says so.
+    virtual void addressCopied(const std::string& address) = 0;
 };
 
 } // namespace vorla

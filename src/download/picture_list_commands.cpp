@@ -41,7 +41,7 @@ void CopySelectedAddress(const PictureList& list, int selected, ListCommandPort&
     if (!row)
         return;
     window.setClipboardText(row->address);
-    window.showStatus("地址已复制！ " + row->address);
+    window.addressCopied(row->address);
 }
 
 void DeleteSelectedRow(PictureList& list, int selected) {

@@ -16,7 +16,7 @@ bool IsBrowserAddress(const std::string& address);
 // Opens the row's address in the web browser, for browser addresses only; a failure to open is passed over.
 void OpenSelectedAddress(const PictureList& list, int selected, ListCommandPort& window);
 
-// Puts the row's address on the clipboard and shows "地址已复制！ " + the address.
+// Puts the row's address on the clipboard and tells the window it did (addressCopied).
 void CopySelectedAddress(const PictureList& list, int selected, ListCommandPort& window);
 
 // Removes the row; the other rows keep their numbers and statuses.

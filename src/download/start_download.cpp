@@ -41,20 +41,14 @@ void ResetDownloadStatus(PictureList& list) {
         list.setStatus(row.id, kStatusPending);
 }
 
-std::optional<DownloadRequest> StartDownload(const std::string& saveFolder, PictureList& list,
-                                             DownloadStartPort& window) {
-    if (!folderExists(saveFolder)) {
-        window.showMessage(kSaveFolderMissingText);
-        return std::nullopt;
-    }
-    if (list.count() == 0) {
-        window.showStatus(kEmptyListText);
-        return std::nullopt;
-    }
+std::variant<DownloadRequest, DownloadRefusal> StartDownload(const std::string& saveFolder, PictureList& list) {
+    if (!folderExists(saveFolder))
+        return DownloadRefusal::SaveFolderMissing;
+    if (list.count() == 0)
+        return DownloadRefusal::EmptyList;
     DownloadRequest request{followLink(DownloadFolder(saveFolder)), list.rows()};
     prepareFolder(request.folder);
     ResetDownloadStatus(list);
-    window.setDownloadEnabled(false);
     return request;
 }
 

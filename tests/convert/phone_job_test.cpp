@@ -1,5 +1,6 @@
 #include "folder_files.h"
 #include "phone_job.h"
+#include "window_texts.h"
 
 #include "picture_fixtures.h"
 
@@ -19,8 +20,12 @@ namespace fs = std::filesystem;
 namespace {
 
 // Records what the job hands to the window, in order: "status:<text>" and "enabled:<0|1>".
-class RecordingPort : public ConversionPort {
+class RecordingPort : public ConversionPort, public ConversionWindow {
 public:
+    void pictureStarted(const std::string& path) override { showStatus(ConvertingText(path)); }
+    void pictureNotWritten(const std::string& path, const std::string& why) override {
+        showStatus(NotWrittenText(path, why));
+    }
     void showStatus(const std::string& text) override { record("status:" + text); }
     void setConvertEnabled(bool enabled) override { record(std::string("enabled:") + (enabled ? "1" : "0")); }
     std::vector<std::string> calls() const {
@@ -38,8 +43,10 @@ private:
 };
 
 // A window that is already gone.
-class ClosedPort : public ConversionPort {
+class ClosedPort : public ConversionPort, public ConversionWindow {
 public:
+    void pictureStarted(const std::string&) override { throw PortClosed(); }
+    void pictureNotWritten(const std::string&, const std::string&) override { throw PortClosed(); }
     void showStatus(const std::string&) override { throw PortClosed(); }
     void setConvertEnabled(bool) override { throw PortClosed(); }
 };
@@ -87,7 +94,7 @@ TEST(CheckPhoneFolders, TrimsBothFoldersAndNamesTheFirstMissingOne) {
     };
     for (const Case& c : cases) {
         const PhoneFolderCheck check = checkPhoneFolders(c.input, c.output);
-        EXPECT_EQ(check.failure, c.failure) << c.input << " | " << c.output;
+        EXPECT_EQ(PhoneFolderMissingText(check), c.failure) << c.input << " | " << c.output;
     }
     const PhoneFolderCheck trimmed = checkPhoneFolders(" \t" + A + "\n", B + " ");
     EXPECT_EQ(trimmed.inputFolder, A);
@@ -163,7 +170,7 @@ TEST(RunPhoneConversion, CleansThenConvertsTheTreeFlatIntoTheOutput) {
     PhoneJobSettings settings = settingsFor(folder, folder);
 
     RecordingPort port;
-    RunPhoneConversion(settings, port);
+    ShowConversionEnding(RunPhoneConversion(settings, port), port);
 
     EXPECT_EQ(namesIn(folder.path()),
               (std::set<std::string>{"tall.png", "sub", "phone_lower.png", "Phone_tall-1.jpg", "Phone_tall-2.jpg",
@@ -201,7 +208,7 @@ TEST(RunPhoneConversion, SameNamedPicturesInTwoFoldersLeaveTheLaterOneWhole) {
     settings.heightText = "1000";
 
     RecordingPort port;
-    RunPhoneConversion(settings, port);
+    ShowConversionEnding(RunPhoneConversion(settings, port), port);
 
     std::vector<std::string> order = ListFolderFiles(in.path().string());
     std::vector<std::string> sources;
@@ -224,7 +231,7 @@ TEST(RunPhoneConversion, WithoutCleanOldPhonePicturesStayAndAreNotInput) {
     settings.outputExtension = ".png";
 
     RecordingPort port;
-    RunPhoneConversion(settings, port);
+    ShowConversionEnding(RunPhoneConversion(settings, port), port);
     EXPECT_EQ(namesIn(out.path()), (std::set<std::string>{"Phone_a-7.jpg", "Phone_a.png"}));
     EXPECT_EQ(port.calls(),
               (std::vector<std::string>{"status:图片：a.png 正在执行转换", done(out, 1, 1), "enabled:1"}));
@@ -239,11 +246,11 @@ TEST(RunPhoneConversion, LeaveOutFlagSkipsMainAndColourPicturesAnywhereInThePath
     PhoneJobSettings settings = settingsFor(in, out);
     settings.leaveOutMainAndColour = true;
     RecordingPort port;
-    RunPhoneConversion(settings, port);
+    ShowConversionEnding(RunPhoneConversion(settings, port), port);
     EXPECT_EQ(namesIn(out.path()), (std::set<std::string>{"Phone_12.jpg"}));
 
     settings.leaveOutMainAndColour = false;
-    RunPhoneConversion(settings, port);
+    ShowConversionEnding(RunPhoneConversion(settings, port), port);
     EXPECT_EQ(namesIn(out.path()), (std::set<std::string>{"Phone_12.jpg", "Phone_03-主图.jpg", "Phone_07-颜色图.jpg"}));
 }
 
@@ -260,7 +267,7 @@ TEST(RunPhoneConversion, WrongWidthOrHeightEndsAfterTheClean) {
         settings.widthText = width;
         settings.heightText = height;
         RecordingPort port;
-        RunPhoneConversion(settings, port);
+        ShowConversionEnding(RunPhoneConversion(settings, port), port);
         EXPECT_TRUE(namesIn(out.path()).empty());
         EXPECT_EQ(port.calls(), (std::vector<std::string>{"status:您输入的宽度或者高度有误，请检查！", "enabled:1"}));
     }
@@ -275,14 +282,14 @@ TEST(RunPhoneConversion, FilesThatFailArePassedOverAndTheJobEnds) {
 
     settings.widthText = "0"; // every picture fails at its canvas
     RecordingPort zeroWidth;
-    RunPhoneConversion(settings, zeroWidth);
+    ShowConversionEnding(RunPhoneConversion(settings, zeroWidth), zeroWidth);
     EXPECT_TRUE(namesIn(out.path()).empty());
     EXPECT_EQ(zeroWidth.calls().size(), 4u); // two files attempted, completion, button
     EXPECT_EQ(zeroWidth.calls()[2], done(out, 0, 3));
 
     settings.widthText = "10";
     RecordingPort port;
-    RunPhoneConversion(settings, port);
+    ShowConversionEnding(RunPhoneConversion(settings, port), port);
     EXPECT_EQ(namesIn(out.path()), (std::set<std::string>{"Phone_a.jpg"}));
     EXPECT_EQ(port.calls().back(), "enabled:1");
     EXPECT_EQ(port.calls()[port.calls().size() - 2], done(out, 1, 2));
@@ -321,7 +328,7 @@ TEST(RunPhoneConversion, FailedWriteLeavesNoPartAndIsCountedAtTheEnd) {
     RecordingPort port;
     {
         const FileSizeLimit nearlyFull(64000);
-        RunPhoneConversion(settings, port);
+        ShowConversionEnding(RunPhoneConversion(settings, port), port);
     }
     EXPECT_EQ(namesIn(out.path()), (std::set<std::string>{"Phone_small.jpg"}));
     const std::vector<std::string> calls = port.calls();
@@ -339,7 +346,7 @@ TEST(RunPhoneConversion, FailedWriteLeavesNoPartAndIsCountedAtTheEnd) {
 TEST(RunPhoneConversion, EmptyTreeEndsAtOnce) {
     TempFolder in, out;
     RecordingPort port;
-    RunPhoneConversion(settingsFor(in, out), port);
+    ShowConversionEnding(RunPhoneConversion(settingsFor(in, out), port), port);
     EXPECT_EQ(port.calls(), (std::vector<std::string>{done(out, 0, 0), "enabled:1"}));
 }
 
@@ -347,11 +354,11 @@ TEST(RunPhoneConversion, RunsOnTheCallingThreadAndEndsQuietlyWhenTheWindowIsGone
     TempFolder in, out;
     writePicture(gradient(10, 10), in.file("a.png"));
     RecordingPort port;
-    RunPhoneConversion(settingsFor(in, out), port);
+    ShowConversionEnding(RunPhoneConversion(settingsFor(in, out), port), port);
     EXPECT_EQ(port.calls().back(), "enabled:1");
     EXPECT_EQ(namesIn(out.path()), (std::set<std::string>{"Phone_a.jpg"}));
 
     fs::remove(out.file("Phone_a.jpg"));
     ClosedPort closed;
-    EXPECT_NO_THROW(RunPhoneConversion(settingsFor(in, out), closed));
+    EXPECT_NO_THROW(ShowConversionEnding(RunPhoneConversion(settingsFor(in, out), closed), closed));
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "download_pictures.h"
 #include "download_port.h"
 #include "download_start_port.h"
 #include "picture_fetcher.h"
 #include "picture_list.h"
+#include "window_texts.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,7 +22,7 @@ namespace vorla::test {
 
 // The window of a download in memory: a picture list plus a record of every call in the order it came.
 // Thread-safe, so a job on its own thread can use it. Once closed, void calls are dropped and waiting calls throw.
-class FakeDownloadPort : public DownloadPort {
+class FakeDownloadPort : public DownloadPort, public DownloadWindow {
 public:
     explicit FakeDownloadPort(PictureList& list) : m_list(list) {}
 
@@ -43,6 +45,7 @@ public:
         m_changed.notify_all();
         return openFolderTicked;
     }
+    void pictureStarted(const PictureRow& row) override { showStatus(DownloadingText(row)); }
     void showStatus(const std::string& text) override { record("status:" + text); }
     void setDownloadEnabled(bool enabled) override { record(enabled ? "enable" : "disable"); }
     void openFolder(const std::string& folder) override { record("open:" + folder); }
@@ -139,5 +142,13 @@ struct FakeServer {
         return [this] { return std::make_unique<FakeFetcher>(replies, requests, onGet); };
     }
 };
+
+// The download as the window runs it: the job, then its ending shown through the same port.
+inline DownloadResult DownloadAndShow(const DownloadRequest& request, FakeDownloadPort& port,
+                                      const PictureFetcherFactory& makeFetcher) {
+    const DownloadResult result = DownloadPictures(request, port, makeFetcher);
+    ShowDownloadEnding(result, port);
+    return result;
+}
 
 } // namespace vorla::test

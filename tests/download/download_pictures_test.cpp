@@ -27,7 +27,7 @@ struct JobRig {
             server.replies[a] = {"picture " + a, std::nullopt};
         }
     }
-    void run() { DownloadPictures({temp.str(), list.rows()}, port, server.factory()); }
+    void run() { DownloadAndShow({temp.str(), list.rows()}, port, server.factory()); }
     std::vector<std::string> statuses() const {
         std::vector<std::string> result;
         for (const PictureRow& row : list.rows())
@@ -129,7 +129,7 @@ TEST(DownloadPictures, MissingFolderMarksEveryPictureFailedAndWritesNothingElsew
     JobRig s;
     s.addRows(3);
     s.list.append(PictureKind::ProductVideo, "https://cloud.video.taobao.com/v.mp4");
-    DownloadPictures({(s.temp.path() / "DPicture").string(), s.list.rows()}, s.port, s.server.factory());
+    DownloadAndShow({(s.temp.path() / "DPicture").string(), s.list.rows()}, s.port, s.server.factory());
     EXPECT_EQ(s.statuses(), (std::vector<std::string>{"×", "×", "×", "..."}));
     EXPECT_TRUE(entryNames(s.temp.path()).empty());
     EXPECT_EQ(s.port.events.back(), "open:" + (s.temp.path() / "DPicture").string());
@@ -196,8 +196,8 @@ TEST(DownloadPictures, ClosedWindowEndsTheJobQuietly) {
 TEST(DownloadPictures, ClientThatCannotBeMadeFailsEveryRowAndTheJobStillEnds) {
     JobRig s;
     s.addRows(2);
-    DownloadPictures({s.temp.str(), s.list.rows()}, s.port,
-                     []() -> std::unique_ptr<PictureFetcher> { throw std::runtime_error("no client"); });
+    DownloadAndShow({s.temp.str(), s.list.rows()}, s.port,
+                    []() -> std::unique_ptr<PictureFetcher> { throw std::runtime_error("no client"); });
     EXPECT_EQ(s.statuses(), (std::vector<std::string>{"×", "×"}));
     EXPECT_EQ(s.port.events.back(), "open:" + s.temp.str());
 }

@@ -47,7 +47,7 @@ TEST(DownloadFromServer, LargePictureStreamsToItsFileWithoutBeingHeldInMemory) {
         GTEST_SKIP() << "this system cannot measure the peak memory of a process";
     const long before = PeakMemoryKiB();
 
-    DownloadPictures({temp.str(), list.rows()}, port, HttpPictureFetcher::factory(server.transport({kPictureHost})));
+    DownloadAndShow({temp.str(), list.rows()}, port, HttpPictureFetcher::factory(server.transport({kPictureHost})));
 
     const long grownKiB = PeakMemoryKiB() - before;
     EXPECT_EQ(statuses(list), std::vector<std::string>{"√"});
@@ -75,8 +75,8 @@ TEST(DownloadFromServer, OversizedPictureAndAddressWithAControlCharacterFail) {
     RequestProfile profile = PictureRequestProfile();
     profile.bodyLimit = 8 * 64 * 1024;
     const TransportTemplate transport = server.transport({kPictureHost});
-    DownloadPictures({temp.str(), list.rows()}, port,
-                     [&] { return std::make_unique<HttpPictureFetcher>(transport, profile); });
+    DownloadAndShow({temp.str(), list.rows()}, port,
+                    [&] { return std::make_unique<HttpPictureFetcher>(transport, profile); });
 
     EXPECT_EQ(statuses(list), (std::vector<std::string>{"×", "×", "×", "×", "√"}));
     EXPECT_EQ(entryNames(temp.path()), std::set<std::string>{"5.jpg"});
@@ -93,7 +93,7 @@ TEST(DownloadFromServer, ManyPicturesFromOneHostShareOneConnection) {
         server.serveBytes(path, pictureBytes(n), "image/jpeg");
         list.append(PictureKind::MainPicture, "https://" + std::string(kPictureHost) + path);
     }
-    DownloadPictures({temp.str(), list.rows()}, port, HttpPictureFetcher::factory(server.transport({kPictureHost})));
+    DownloadAndShow({temp.str(), list.rows()}, port, HttpPictureFetcher::factory(server.transport({kPictureHost})));
 
     EXPECT_EQ(statuses(list), std::vector<std::string>(12, "√"));
     EXPECT_EQ(server.connectionCount(), 1);
@@ -125,7 +125,7 @@ TEST(DownloadFromServer, BadRepliesGiveFailedRowsAndWriteNothing) {
     list.append(PictureKind::DescriptionPicture, "http://cut.example/cut.jpg");
     list.append(PictureKind::DescriptionPicture, host + "/ok.png");
     const TransportTemplate transport = mergeTransports({server.transport({kPictureHost}), faults.transport()});
-    DownloadPictures({temp.str(), list.rows()}, port, HttpPictureFetcher::factory(transport));
+    DownloadAndShow({temp.str(), list.rows()}, port, HttpPictureFetcher::factory(transport));
 
     EXPECT_EQ(statuses(list), (std::vector<std::string>{"×", "×", "×", "×", "√", "√", "×", "√"}));
     EXPECT_EQ(entryNames(temp.path()), (std::set<std::string>{"5.jpg", "6.png", "8.png"}));

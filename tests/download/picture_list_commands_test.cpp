@@ -1,4 +1,5 @@
 #include "picture_list_commands.h"
+#include "window_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,9 @@ struct FakeWindow : ListCommandPort {
             throw std::runtime_error("no browser");
     }
     void setClipboardText(const std::string& text) override { calls.push_back("clipboard:" + text); }
-    void showStatus(const std::string& text) override { calls.push_back("status:" + text); }
+    void addressCopied(const std::string& address) override {
+        calls.push_back("status:" + std::string(kAddressCopiedText) + address);
+    }
     bool failOpen = false;
     std::vector<std::string> calls;
 };

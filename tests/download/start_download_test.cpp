@@ -17,12 +17,17 @@ struct StartRig {
     FakeStartPort window;
     std::shared_ptr<FakeDownloadPort> port = std::make_shared<FakeDownloadPort>(list);
 
-    // The button's checks, then the job on this thread as the window runs it on one of its own.
+    // The button's checks as the window words them, then the job on this thread as the window runs it on one of
+    // its own.
     bool start(const std::string& saveFolder) {
-        std::optional<DownloadRequest> request = StartDownload(saveFolder, list, window);
-        if (request)
-            DownloadPictures(*request, *port, server.factory());
-        return request.has_value();
+        std::variant<DownloadRequest, DownloadRefusal> started = StartDownload(saveFolder, list);
+        if (const DownloadRefusal* refusal = std::get_if<DownloadRefusal>(&started)) {
+            ShowDownloadRefusal(*refusal, window);
+            return false;
+        }
+        window.setDownloadEnabled(false);
+        DownloadAndShow(std::get<DownloadRequest>(started), *port, server.factory());
+        return true;
     }
 };
 

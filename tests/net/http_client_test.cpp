@@ -620,14 +620,14 @@ TEST(CookieJar, TakesCookiesFromClientsOnSeveralThreadsAtOnce) {
 TEST(HttpClient, PageGivesUpOnSilenceThatAPictureSurvives) {
     FaultServer server;
     const std::string body(2000, 'p');
-    // A pause of 12 s lies between the two profiles' time-outs; the test runs both 40 times faster.
+    // A pause of 12 s lies between the two profiles' time-outs; the test runs both ten times faster.
     EXPECT_LT(PageRequestProfile().readTimeout, 12s);
     EXPECT_GT(PictureRequestProfile().readTimeout, 12s);
     const auto faster = [](RequestProfile profile) {
-        profile.readTimeout /= 40;
+        profile.readTimeout /= 10;
         return profile;
     };
-    server.on("/pause", FaultServer::pauseAfter(body, 500, 12000ms / 40));
+    server.on("/pause", FaultServer::pauseAfter(body, 500, 12000ms / 10));
     HttpResult pageGot;
     HttpResult pictureGot;
     std::string pictureBody;
