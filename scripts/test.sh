@@ -1,14 +1,27 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (under a virtual X server when there is no display).
 # --sanitize: the same in an AddressSanitizer/UBSan build of its own (build-sanitize/ unless VORLA_BUILD_DIR says
-# otherwise); any sanitizer finding fails the test that made it. Other arguments go to cmake's configure step.
+# otherwise); any sanitizer finding fails the test that made it.
+# --core: the core and its tests alone, without the window, in a Release build of its own (build-core/): it proves
+# that the core leans on no widget and that an optimised build compiles clean. Other arguments go to cmake's
+# configure step.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 args=()
 sanitize=false
+core=false
 for arg in "$@"; do
-  if [ "$arg" = "--sanitize" ]; then sanitize=true; else args+=("$arg"); fi
+  case "$arg" in
+    --sanitize) sanitize=true ;;
+    --core) core=true ;;
+    *) args+=("$arg") ;;
+  esac
 done
+if $core; then
+  export VORLA_BUILD_DIR=${VORLA_BUILD_DIR:-$top/build-core}
+  export VORLA_BUILD_TYPE=Release
+  args+=(-DVORLA_BUILD_WINDOW=OFF)
+fi
 if $sanitize; then
   export VORLA_BUILD_DIR=${VORLA_BUILD_DIR:-$top/build-sanitize}
   args+=(-DVORLA_SANITIZE=ON)

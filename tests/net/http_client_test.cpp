@@ -616,28 +616,28 @@ TEST(CookieJar, TakesCookiesFromClientsOnSeveralThreadsAtOnce) {
 }
 
 // The profiles' own time-outs: 12 s of silence mid-body is too long for a page (8 s) but not for a picture (15 s).
-// The one slow test of this file; both clients wait at the same time.
+// Both clients wait at the same time, with the same profiles but shorter time-outs on either side of a shorter
+// pause (libcurl looks at a silent transfer about once a second, so the pause stays well above that).
 TEST(HttpClient, PageGivesUpOnSilenceThatAPictureSurvives) {
     FaultServer server;
     const std::string body(2000, 'p');
-    // A pause of 12 s lies between the two profiles' time-outs; the test runs both ten times faster.
     EXPECT_LT(PageRequestProfile().readTimeout, 12s);
     EXPECT_GT(PictureRequestProfile().readTimeout, 12s);
-    const auto faster = [](RequestProfile profile) {
-        profile.readTimeout /= 10;
+    const auto waiting = [](RequestProfile profile, std::chrono::milliseconds timeout) {
+        profile.readTimeout = timeout;
         return profile;
     };
-    server.on("/pause", FaultServer::pauseAfter(body, 500, 12000ms / 10));
+    server.on("/pause", FaultServer::pauseAfter(body, 500, 2500ms));
     HttpResult pageGot;
     HttpResult pictureGot;
     std::string pictureBody;
     std::thread page([&] {
-        HttpClient client(faster(PageRequestProfile()), server.transport());
+        HttpClient client(waiting(PageRequestProfile(), 300ms), server.transport());
         std::string received;
         pageGot = client.get(server.url("/pause"), received);
     });
     std::thread picture([&] {
-        HttpClient client(faster(PictureRequestProfile()), server.transport());
+        HttpClient client(waiting(PictureRequestProfile(), 6000ms), server.transport());
         pictureGot = client.get(server.url("/pause"), pictureBody);
     });
     page.join();
