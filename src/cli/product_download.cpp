@@ -172,6 +172,16 @@ std::map<std::string, std::string> FindProductFolders(const std::string& outputF
     return folders;
 }
 
+namespace {
+
+// A product listed without its description (the description could not be had): its manifest says why.
+bool partiallyListed(const Manifest& manifest) {
+    return manifest.reasonCode == "no-description-address" || manifest.reasonCode == "no-description" ||
+           manifest.reasonCode == "description-unavailable";
+}
+
+} // namespace
+
 ProductDownload::ProductDownload(const BatchOptions& options, const TransportTemplate& transport, CookieJar& cookieJar,
                                  Progress& progress, std::map<std::string, std::string>& knownFolders)
     : m_options(options), m_transport(transport), m_cookieJar(cookieJar), m_progress(progress),
@@ -194,7 +204,8 @@ ProductDownload::Listing ProductDownload::list(const std::string& address, SiteC
     }
     const Manifest::Status status = listing.manifest.status;
     listing.listedBefore = !listing.folder.empty() && !listing.manifest.rows.empty() &&
-                           (status == Manifest::Status::Complete || status == Manifest::Status::Incomplete);
+                           (status == Manifest::Status::Complete || status == Manifest::Status::Incomplete) &&
+                           !partiallyListed(listing.manifest);
     if (m_options.dryRun) {
         plan(address, site, listing.folder, listing.manifest, listing.listedBefore, listing.report);
         return listing;
@@ -215,6 +226,10 @@ ProductReport ProductDownload::finish(Listing& listing) {
             report.outcome == ProductReport::Outcome::Done || report.outcome == ProductReport::Outcome::Skipped;
         if (m_options.phone && finished && !StopRequest::requested())
             convertToPhone(listing.folder, listing.manifest, report);
+        if (report.outcome == ProductReport::Outcome::Done && partiallyListed(listing.manifest)) {
+            report.outcome = ProductReport::Outcome::Failed;
+            report.reason = "只列出了部分图片：" + listing.manifest.reason;
+        }
     }
     report.seconds = std::chrono::duration<double>(Clock::now() - listing.start).count();
     return report;
@@ -264,6 +279,12 @@ bool ProductDownload::listAnew(const std::string& address, SiteCode site, Manife
     const std::string key = ProductKey(manifest.site, manifest.itemId);
     if (extraction.outcome == ProductExtraction::Outcome::Listed && !manifest.rows.empty()) {
         folder = chooseFolder(key, manifest);
+        if (extraction.partial) {
+            // Listed without its description: the pictures are fetched, the product is not done, and the next run
+            // lists it again.
+            manifest.reason = extraction.text;
+            manifest.reasonCode = extraction.reason;
+        }
     } else {
         const bool refused = extraction.outcome == ProductExtraction::Outcome::Refused;
         manifest.status = refused ? Manifest::Status::Blocked : Manifest::Status::Failed;

@@ -6,6 +6,7 @@
 #include "refusal_markers.h"
 #include "sha256_digest.h"
 #include "shop_web.h"
+#include "site_fixture.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -281,6 +282,30 @@ TEST_F(CliGet, JsonEventsForScripts) {
     EXPECT_EQ(events[events.size() - 2]["outcome"], "done");
     EXPECT_EQ(events.back()["event"], "summary");
     EXPECT_EQ(events.back()["pictures"], jd.rows.size());
+}
+
+} // namespace
+
+namespace {
+
+// A product whose description cannot be had is listed in part: its pictures are fetched, the run says what is
+// missing and exits 1, and the next run lists the product again.
+TEST_F(CliGet, AProductListedWithoutItsDescriptionIsAPartialResult) {
+    const ServedSite jd = serveSite(web, "jd");
+    const SiteFixture fixture = loadFixture("jd");
+    web.serveStatus(fixture.documentAddress, 404, "gone");
+    CliProcess cli(getArguments({jd.address}), web.transport(), temp.path());
+    EXPECT_EQ(cli.wait(), 1) << cli.out();
+    EXPECT_NE(cli.out().find("只列出了部分图片"), std::string::npos) << cli.out();
+    const json manifest = manifestOf(out() / "jd-100012345678");
+    EXPECT_EQ(manifest["reason_code"], "description-unavailable");
+    EXPECT_FALSE(manifest["rows"].empty());
+    EXPECT_TRUE(fs::exists(out() / "jd-100012345678" / "1-主图.jpg"));
+
+    const std::size_t pageRequests = web.requests().size();
+    CliProcess again(getArguments({jd.address}), web.transport(), temp.path());
+    EXPECT_EQ(again.wait(), 1) << again.out();
+    EXPECT_GT(web.requests().size(), pageRequests); // listed again, not skipped as complete
 }
 
 } // namespace
