@@ -243,8 +243,14 @@ void ProductDownload::plan(const std::string& address, SiteCode site, const std:
         return;
     }
     if (!listed) {
-        const ProductExtraction extraction =
-            ExtractProduct(address, site, m_options.mainAndColour, m_options.background, m_transport, m_cookieJar);
+        const ProductExtraction extraction = ExtractProduct({.address = address,
+                                                             .site = site,
+                                                             .mainAndColour = m_options.mainAndColour,
+                                                             .background = m_options.background,
+                                                             .transport = m_transport,
+                                                             .cookieJar = &m_cookieJar,
+                                                             .tries = m_options.maxTries,
+                                                             .retryWait = m_options.retryWait});
         manifest = listedManifest(address, site, extraction);
         if (extraction.outcome != ProductExtraction::Outcome::Listed || manifest.rows.empty()) {
             const bool refused = extraction.outcome == ProductExtraction::Outcome::Refused;
@@ -273,8 +279,14 @@ bool ProductDownload::listAnew(const std::string& address, SiteCode site, Manife
         report.reason = "不是受支持网站的商品页地址";
         return false;
     }
-    const ProductExtraction extraction =
-        ExtractProduct(address, site, m_options.mainAndColour, m_options.background, m_transport, m_cookieJar);
+    const ProductExtraction extraction = ExtractProduct({.address = address,
+                                                         .site = site,
+                                                         .mainAndColour = m_options.mainAndColour,
+                                                         .background = m_options.background,
+                                                         .transport = m_transport,
+                                                         .cookieJar = &m_cookieJar,
+                                                         .tries = m_options.maxTries,
+                                                         .retryWait = m_options.retryWait});
     manifest = listedManifest(address, site, extraction);
     const std::string key = ProductKey(manifest.site, manifest.itemId);
     if (extraction.outcome == ProductExtraction::Outcome::Listed && !manifest.rows.empty()) {

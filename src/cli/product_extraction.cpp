@@ -3,6 +3,9 @@
 #include "batch_extraction_port.h"
 #include "extraction_job.h"
 #include "extraction_reason.h"
+#include "stop_request.h"
+
+#include <algorithm>
 
 namespace vorla {
 
@@ -16,17 +19,36 @@ ProductExtraction::Outcome outcomeOf(const ExtractionResult& result) {
     return ProductExtraction::Outcome::Failed;
 }
 
+// Whether a page's failure may pass on its own, so that the page is worth trying again.
+bool worthTryingAgain(const ExtractionResult& result) {
+    return result.ending == ExtractionEnding::SiteError ||
+           (result.ending == ExtractionEnding::PageFailed && result.failure.transient);
+}
+
+std::chrono::milliseconds waitBefore(const ExtractionResult& result, const ProductRequest& request, int attempt) {
+    constexpr long kLongestWaitSeconds = 60;
+    if (result.failure.retryAfter > 0)
+        return std::chrono::seconds(std::min(result.failure.retryAfter, kLongestWaitSeconds));
+    return request.retryWait * attempt;
+}
+
 } // namespace
 
 ProductExtraction ExtractProduct(const ProductRequest& request) {
     BatchExtractionPort port(request.mainAndColour, request.background);
     ProductExtraction extraction;
-    extraction.result = RunExtraction({.address = request.address,
-                                       .site = request.site,
-                                       .transport = request.transport,
-                                       .cookieJar = request.cookieJar,
-                                       .stop = request.stop},
-                                      port);
+    for (int attempt = 1;; ++attempt) {
+        port = BatchExtractionPort(request.mainAndColour, request.background);
+        extraction.result = RunExtraction({.address = request.address,
+                                           .site = request.site,
+                                           .transport = request.transport,
+                                           .cookieJar = request.cookieJar,
+                                           .stop = request.stop},
+                                          port);
+        if (attempt >= request.tries || !worthTryingAgain(extraction.result) ||
+            !StopRequest::sleepFor(waitBefore(extraction.result, request, attempt)))
+            break;
+    }
     extraction.outcome = outcomeOf(extraction.result);
     extraction.partial = IsPartialListing(extraction.result);
     extraction.reason = ExtractionReasonCode(extraction.result);

@@ -6,6 +6,7 @@
 #include "site_code.h"
 #include "transport_template.h"
 
+#include <chrono>
 #include <stop_token>
 #include <string>
 
@@ -32,10 +33,15 @@ struct ProductRequest {
     TransportTemplate transport = {};
     CookieJar* cookieJar = nullptr;
     std::stop_token stop = {};
+    // A page that fails in a way that may pass (a time-out, a reset, a 5xx or 429 reply, the site's error page) is
+    // tried again, this many times in all, after the wait the site asks for (at most a minute) or retryWait times
+    // the attempts so far; never after another 4xx reply or a refusal.
+    int tries = 3;
+    std::chrono::milliseconds retryWait{1000};
 };
 
 // Runs the shared extraction job on the calling thread, through a port that keeps the rows in memory and the
-// page's title.
+// page's title; tries a page again as the request says. A stop (Ctrl+C) ends the waits.
 ProductExtraction ExtractProduct(const ProductRequest& request);
 
 // The same with the values given one by one.

@@ -1,5 +1,7 @@
 #include "retrying_fetcher.h"
 
+#include <algorithm>
+
 #include "stop_request.h"
 
 #include <random>
@@ -33,7 +35,12 @@ HttpResult RetryingFetcher::get(const std::string& address, BodySink& body) {
         HttpResult got = m_inner->get(address, body);
         if (got || !worthRetrying(got.error()) || m_lastTries >= m_maxTries || StopRequest::requested())
             return got;
-        if (!StopRequest::sleepFor(backoff(m_firstWait, m_lastTries + 1)))
+        // The wait a site asks for (Retry-After, at most a minute) is kept; otherwise the back-off.
+        constexpr long kLongestAskedSeconds = 60;
+        const long asked = std::min(got.error().retryAfter, kLongestAskedSeconds);
+        const std::chrono::milliseconds wait =
+            asked > 0 ? std::chrono::milliseconds(std::chrono::seconds(asked)) : backoff(m_firstWait, m_lastTries + 1);
+        if (!StopRequest::sleepFor(wait))
             return got;
         body.restart();
     }

@@ -309,3 +309,32 @@ TEST_F(CliGet, AProductListedWithoutItsDescriptionIsAPartialResult) {
 }
 
 } // namespace
+
+namespace {
+
+// A product page is tried again like a picture: after a 503, after a 429 (as long as the site asks, here one
+// second), but a 403 only once.
+TEST_F(CliGet, APageIsTriedAgainAfterA5xxOrA429ButNotAfterAnother4xx) {
+    const ServedSite jd = serveSite(web, "jd");
+    auto calls = std::make_shared<int>(0);
+    web.serverFor(jd.address)
+        .handle(pathOf(jd.address), [calls, page = readFile(kSitesDir / "jd" / "page.html")](const RecordedRequest&) {
+            ++*calls;
+            if (*calls == 1)
+                return TestServer::Reply{503, "busy", "text/html", {}};
+            if (*calls == 2)
+                return TestServer::Reply{429, "slow down", "text/html", {{"Retry-After", "1"}}};
+            return TestServer::Reply{200, page, "text/html", {}};
+        });
+    const std::string refused = "https://item.taobao.com/item.htm?id=403403403";
+    web.serveStatus(refused, 403, "no");
+    const auto started = std::chrono::steady_clock::now();
+    CliProcess cli(getArguments({jd.address, refused}), web.transport(), temp.path());
+    EXPECT_EQ(cli.wait(), 1) << cli.out();
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)); // the site's own wait
+    EXPECT_EQ(*calls, 3);
+    EXPECT_EQ(manifestOf(out() / "jd-100012345678")["status"], "complete");
+    EXPECT_EQ(web.serverFor(refused).requestsFor(pathOf(refused)).size(), 1u);
+}
+
+} // namespace
