@@ -52,6 +52,8 @@ TEST_F(WindowManagerTest, StartPositionCentresTheOuterWindow) {
 TEST_F(WindowManagerTest, AfterACaptureTheOuterWindowIsCentredAgain) {
     enterWorkPage();
     form->move(10, 10);
+    // A user reaches the capture button only on a window the window manager has framed.
+    waitUntil([&] { return form->frameGeometry().size() != form->size(); }, 5000);
     form->Snap_True();
     ASSERT_TRUE(waitUntil([&] { return form->SnapPanel->isVisible(); }));
     form->Snap_Flase();
