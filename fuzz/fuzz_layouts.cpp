@@ -2,16 +2,25 @@
 #include "json_document.h"
 #include "json_locator.h"
 #include "page_layout_reader.h"
+#include "site_profile.h"
 
-#include <array>
+#include <vector>
 
 using namespace vorla;
 
 namespace {
 
-// The sites that have layouts of today's pages.
-constexpr std::array<SiteCode, 6> kLayoutSites = {kSiteAliExpress, kSiteTmall, kSiteTaobao,
-                                                  kSite1688,       kSiteJD,    kSiteEbay};
+// The sites of the registry that have layouts of today's pages.
+const std::vector<SiteCode>& layoutSites() {
+    static const std::vector<SiteCode> sites = [] {
+        std::vector<SiteCode> codes;
+        for (const SiteProfile* site : AllSites())
+            if (!site->layouts.empty())
+                codes.push_back(site->code);
+        return codes;
+    }();
+    return sites;
+}
 
 // An object found in a text is a piece of it that opens and closes with braces.
 void checkObject(std::string_view text, std::string_view object) {
@@ -60,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::FuzzInput input(data, size);
     switch (input.byte() % 3) {
     case 0: {
-        SiteCode site = kLayoutSites[input.byte() % kLayoutSites.size()];
+        SiteCode site = layoutSites()[input.byte() % layoutSites().size()];
         std::string_view page = input.part('\0');
         readLayouts(site, page, input.rest());
         break;

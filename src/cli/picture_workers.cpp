@@ -1,5 +1,7 @@
 #include "picture_workers.h"
 
+#include <array>
+
 #include "download_pictures.h"
 #include "http_picture_fetcher.h"
 #include "picture_file_name.h"
@@ -80,6 +82,16 @@ PictureFailure DescribeFailure(const RowOutcome& outcome) {
         return {"not-a-picture", outcome.failure, false};
     if (outcome.failure == "empty reply")
         return {"empty", "回复为空", false};
+    // The video's own failures, in the line's language.
+    static const std::array<std::array<const char*, 3>, 4> kVideoFailures = {{
+        {"not an HLS playlist", "not-a-playlist", "不是 HLS 播放列表"},
+        {"the video is encrypted", "encrypted-video", "视频已加密"},
+        {"the playlist has no segment to fetch", "empty-playlist", "播放列表没有可用的片段"},
+        {"the playlist nests too deep", "playlist-too-deep", "播放列表嵌套过深"},
+    }};
+    for (const auto& [failure, code, text] : kVideoFailures)
+        if (outcome.failure == failure)
+            return {code, text, false};
     return {"failed", outcome.failure, false};
 }
 

@@ -64,13 +64,13 @@ bool playlistSegments(PictureFetcher& fetcher, std::string address, std::vector<
         if (!fetchWhole(fetcher, address, text, outcome))
             return false;
         if (text.size() > kMaxPlaylistBytes || !text.starts_with("#EXTM3U")) {
-            outcome.failure = "不是 HLS 播放列表";
+            outcome.failure = "not an HLS playlist";
             outcome.refusedContent = true;
             return false;
         }
         HlsPlaylist playlist = ReadHlsPlaylist(text, address);
         if (playlist.encrypted) {
-            outcome.failure = "视频已加密";
+            outcome.failure = "the video is encrypted";
             outcome.refusedContent = true;
             return false;
         }
@@ -79,14 +79,14 @@ bool playlistSegments(PictureFetcher& fetcher, std::string address, std::vector<
             continue;
         }
         if (playlist.segments.empty() || playlist.segments.size() > kMaxVideoSegments) {
-            outcome.failure = "播放列表没有可用的片段";
+            outcome.failure = "the playlist has no segment to fetch";
             outcome.refusedContent = true;
             return false;
         }
         segments = std::move(playlist.segments);
         return true;
     }
-    outcome.failure = "播放列表嵌套过深";
+    outcome.failure = "the playlist nests too deep";
     outcome.refusedContent = true;
     return false;
 }
