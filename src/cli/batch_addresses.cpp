@@ -1,8 +1,26 @@
 #include "batch_addresses.h"
 
 #include "address_intake.h"
+#include "saved_page.h"
 
 namespace vorla {
+
+namespace {
+
+// A text that is no web address: the saved page it names, by the product address that page gives for itself; or
+// nothing of a product.
+BatchAddress notWebAddress(const std::string& text) {
+    const std::optional<std::filesystem::path> file = SavedPageFileOf(text);
+    if (!file)
+        return {text, kSiteNone};
+    const SavedPageResult page = ReadSavedPage(*file);
+    const SavedPage* saved = std::get_if<SavedPage>(&page);
+    if (!saved || saved->address.empty())
+        return {text, kSiteUnknown, *file}; // the extraction says why
+    return {saved->address, saved->site, *file};
+}
+
+} // namespace
 
 std::vector<BatchAddress> CheckBatchAddresses(const std::vector<std::string>& addresses) {
     std::vector<BatchAddress> checked;
@@ -16,7 +34,7 @@ std::vector<BatchAddress> CheckBatchAddresses(const std::vector<std::string>& ad
             checked.push_back({check.address, kSiteUnknown});
             break;
         case ExtractAddressCheck::Outcome::NotHttp:
-            checked.push_back({check.address.empty() ? address : check.address, kSiteNone});
+            checked.push_back(notWebAddress(check.address.empty() ? address : check.address));
             break;
         }
     }

@@ -89,7 +89,7 @@ int RunGetCommand(const std::vector<std::string>& addresses, const BatchOptions&
 
     // Lists the product; the site's pause runs from the end of its page's listing.
     auto list = [&](std::size_t index) {
-        Prepared prepared{index, product.list(batch[index].address, batch[index].site)};
+        Prepared prepared{index, product.list(batch[index].address, batch[index].site, batch[index].savedPage)};
         scheduler.finished(index, prepared.listing.blocked());
         return prepared;
     };

@@ -64,9 +64,14 @@ int RunListCommand(const std::vector<std::string>& addresses, const BatchOptions
     while (auto index = scheduler.next([](SiteCode, double) {})) {
         const BatchAddress& entry = batch[*index];
         ProductExtraction extraction;
-        if (entry.site >= kFirstSite) {
-            extraction = ExtractProduct(entry.address, entry.site, options.mainAndColour, options.background, transport,
-                                        cookieJar);
+        if (entry.site >= kFirstSite || !entry.savedPage.empty()) {
+            extraction = ExtractProduct({.address = entry.address,
+                                         .site = entry.site,
+                                         .mainAndColour = options.mainAndColour,
+                                         .background = options.background,
+                                         .transport = transport,
+                                         .cookieJar = &cookieJar,
+                                         .savedPage = entry.savedPage});
         } else {
             extraction.text = "不是受支持网站的商品页地址";
         }

@@ -188,12 +188,13 @@ ProductDownload::ProductDownload(const BatchOptions& options, const TransportTem
       m_knownFolders(knownFolders), m_workers(transport, {options.connections, options.maxTries, options.retryWait,
                                                           options.cookies.empty() ? nullptr : &cookieJar}) {}
 
-ProductReport ProductDownload::run(const std::string& address, SiteCode site) {
-    Listing listing = list(address, site);
+ProductReport ProductDownload::run(const std::string& address, SiteCode site, const std::filesystem::path& savedPage) {
+    Listing listing = list(address, site, savedPage);
     return finish(listing);
 }
 
-ProductDownload::Listing ProductDownload::list(const std::string& address, SiteCode site) {
+ProductDownload::Listing ProductDownload::list(const std::string& address, SiteCode site,
+                                               const std::filesystem::path& savedPage) {
     Listing listing;
     listing.start = Clock::now();
     listing.report.address = address;
@@ -210,7 +211,8 @@ ProductDownload::Listing ProductDownload::list(const std::string& address, SiteC
         plan(address, site, listing.folder, listing.manifest, listing.listedBefore, listing.report);
         return listing;
     }
-    listing.fetch = listing.listedBefore || listAnew(address, site, listing.manifest, listing.folder, listing.report);
+    listing.fetch =
+        listing.listedBefore || listAnew(address, site, savedPage, listing.manifest, listing.folder, listing.report);
     return listing;
 }
 
@@ -272,9 +274,9 @@ void ProductDownload::plan(const std::string& address, SiteCode site, const std:
                     std::to_string(manifest.rows.size() - static_cast<std::size_t>(report.total)) + " 张";
 }
 
-bool ProductDownload::listAnew(const std::string& address, SiteCode site, Manifest& manifest, std::string& folder,
-                               ProductReport& report) {
-    if (site < kFirstSite) {
+bool ProductDownload::listAnew(const std::string& address, SiteCode site, const std::filesystem::path& savedPage,
+                               Manifest& manifest, std::string& folder, ProductReport& report) {
+    if (site < kFirstSite && savedPage.empty()) {
         report.outcome = ProductReport::Outcome::Failed;
         report.reason = "不是受支持网站的商品页地址";
         return false;
@@ -286,7 +288,8 @@ bool ProductDownload::listAnew(const std::string& address, SiteCode site, Manife
                                                          .transport = m_transport,
                                                          .cookieJar = &m_cookieJar,
                                                          .tries = m_options.maxTries,
-                                                         .retryWait = m_options.retryWait});
+                                                         .retryWait = m_options.retryWait,
+                                                         .savedPage = savedPage});
     manifest = listedManifest(address, site, extraction);
     const std::string key = ProductKey(manifest.site, manifest.itemId);
     if (extraction.outcome == ProductExtraction::Outcome::Listed && !manifest.rows.empty()) {

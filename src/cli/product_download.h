@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,10 +41,10 @@ public:
         bool blocked() const { return report.outcome == ProductReport::Outcome::Blocked; }
     };
 
-    ProductReport run(const std::string& address, SiteCode site);
+    ProductReport run(const std::string& address, SiteCode site, const std::filesystem::path& savedPage = {});
     // The two halves of run(). list() tells the progress nothing, so that it may run on another thread while the
     // pictures of the product before are fetched; finish() fetches, converts and reports.
-    Listing list(const std::string& address, SiteCode site);
+    Listing list(const std::string& address, SiteCode site, const std::filesystem::path& savedPage = {});
     ProductReport finish(Listing& listing);
     // True once the output could not be written (a full disk, no permission): the run must end.
     bool outputBroken() const { return m_outputBroken; }
@@ -51,8 +52,8 @@ public:
 private:
     void plan(const std::string& address, SiteCode site, const std::string& folder, Manifest& manifest, bool listed,
               ProductReport& report);
-    bool listAnew(const std::string& address, SiteCode site, Manifest& manifest, std::string& folder,
-                  ProductReport& report);
+    bool listAnew(const std::string& address, SiteCode site, const std::filesystem::path& savedPage, Manifest& manifest,
+                  std::string& folder, ProductReport& report);
     std::string chooseFolder(const std::string& key, const Manifest& manifest);
     void fetchRows(const std::string& folder, Manifest& manifest, bool wasListed, ProductReport& report);
     void convertToPhone(const std::string& folder, Manifest& manifest, ProductReport& report);

@@ -3,6 +3,7 @@
 #include "batch_extraction_port.h"
 #include "extraction_job.h"
 #include "extraction_reason.h"
+#include "saved_page_job.h"
 #include "stop_request.h"
 
 #include <algorithm>
@@ -39,6 +40,14 @@ ProductExtraction ExtractProduct(const ProductRequest& request) {
     ProductExtraction extraction;
     for (int attempt = 1;; ++attempt) {
         port = BatchExtractionPort(request.mainAndColour, request.background);
+        if (!request.savedPage.empty()) {
+            extraction.result = RunSavedPageExtraction({.file = request.savedPage,
+                                                        .transport = request.transport,
+                                                        .cookieJar = request.cookieJar,
+                                                        .stop = request.stop},
+                                                       port);
+            break;
+        }
         extraction.result = RunExtraction({.address = request.address,
                                            .site = request.site,
                                            .transport = request.transport,

@@ -7,6 +7,7 @@
 #include "transport_template.h"
 
 #include <chrono>
+#include <filesystem>
 #include <stop_token>
 #include <string>
 
@@ -38,6 +39,8 @@ struct ProductRequest {
     // the attempts so far; never after another 4xx reply or a refusal.
     int tries = 3;
     std::chrono::milliseconds retryWait{1000};
+    // A page the browser saved: read instead of fetched, as the window reads it (no retries).
+    std::filesystem::path savedPage = {};
 };
 
 // Runs the shared extraction job on the calling thread, through a port that keeps the rows in memory and the

@@ -338,3 +338,28 @@ TEST_F(CliGet, APageIsTriedAgainAfterA5xxOrA429ButNotAfterAnother4xx) {
 }
 
 } // namespace
+
+namespace {
+
+// A page the browser saved is taken as a path or a file:// address, as the window takes it: its rows are those of
+// the saved page, its folder is the product's of the address the page names.
+TEST_F(CliGet, ASavedPageIsTakenAsThePathOrAddressOfItsFile) {
+    const fs::path saved = fs::path(VORLA_FIXTURES_DIR) / "saved" / "jd";
+    const SiteFixture fixture = LoadSiteFixture(saved / "expected-complete.txt");
+    for (const std::string& row : fixture.rows)
+        web.serve(row.substr(2), encodedPicture(20, 10, ".jpg"));
+    const std::string path = (saved / "complete.html").string();
+    CliProcess list({"list", "--delay", "0", "file://" + path}, web.transport(), temp.path());
+    EXPECT_EQ(list.wait(), 0) << list.out() << list.err();
+    for (const std::string& row : fixture.rows)
+        EXPECT_NE(list.out().find(row.substr(2)), std::string::npos) << list.out();
+
+    CliProcess get(getArguments({path}), web.transport(), temp.path());
+    EXPECT_EQ(get.wait(), 0) << get.out() << get.err();
+    const json manifest = manifestOf(out() / "jd-100012043978");
+    EXPECT_EQ(manifest["address"], fixture.address);
+    EXPECT_EQ(manifest["rows"].size(), fixture.rows.size());
+    EXPECT_EQ(manifest["status"], "complete");
+}
+
+} // namespace
