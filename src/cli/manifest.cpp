@@ -1,5 +1,7 @@
 #include "manifest.h"
 
+#include "replace_file.h"
+
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
@@ -299,18 +301,6 @@ bool IsPlainFileName(std::string_view name) {
 bool IsManifestPartName(std::string_view name) {
     const std::string prefix = std::string(".") + kManifestFileName + kPartInfix;
     return name.starts_with(prefix) && name.ends_with(".part") && name.size() == prefix.size() + 6 + 5;
-}
-
-bool WriteWhole(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 std::string KindName(PictureKind kind) {

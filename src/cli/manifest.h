@@ -95,8 +95,6 @@ std::optional<Manifest> LoadManifest(const std::string& folder);
 bool IsPlainFileName(std::string_view name);
 // Whether the name is one SaveManifest gives its temporary files.
 bool IsManifestPartName(std::string_view name);
-// Writes all the bytes to the descriptor; false on an error.
-bool WriteWhole(int fd, std::string_view bytes);
 
 std::string KindName(PictureKind kind); // "main", "colour", "description", "video"
 std::string StatusName(ManifestRow::Status status);

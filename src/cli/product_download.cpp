@@ -188,6 +188,19 @@ ProductDownload::ProductDownload(const BatchOptions& options, const TransportTem
       m_knownFolders(knownFolders), m_workers(transport, {options.connections, options.maxTries, options.retryWait,
                                                           options.cookies.empty() ? nullptr : &cookieJar}) {}
 
+ProductRequest ProductDownload::productRequest(const std::string& address, SiteCode site,
+                                               const std::filesystem::path& savedPage) const {
+    return {.address = address,
+            .site = site,
+            .mainAndColour = m_options.mainAndColour,
+            .background = m_options.background,
+            .transport = m_transport,
+            .cookieJar = &m_cookieJar,
+            .tries = m_options.maxTries,
+            .retryWait = m_options.retryWait,
+            .savedPage = savedPage};
+}
+
 ProductReport ProductDownload::run(const std::string& address, SiteCode site, const std::filesystem::path& savedPage) {
     Listing listing = list(address, site, savedPage);
     return finish(listing);
@@ -245,14 +258,7 @@ void ProductDownload::plan(const std::string& address, SiteCode site, const std:
         return;
     }
     if (!listed) {
-        const ProductExtraction extraction = ExtractProduct({.address = address,
-                                                             .site = site,
-                                                             .mainAndColour = m_options.mainAndColour,
-                                                             .background = m_options.background,
-                                                             .transport = m_transport,
-                                                             .cookieJar = &m_cookieJar,
-                                                             .tries = m_options.maxTries,
-                                                             .retryWait = m_options.retryWait});
+        const ProductExtraction extraction = ExtractProduct(productRequest(address, site, {}));
         manifest = listedManifest(address, site, extraction);
         if (extraction.outcome != ProductExtraction::Outcome::Listed || manifest.rows.empty()) {
             const bool refused = extraction.outcome == ProductExtraction::Outcome::Refused;
@@ -281,15 +287,7 @@ bool ProductDownload::listAnew(const std::string& address, SiteCode site, const 
         report.reason = "不是受支持网站的商品页地址";
         return false;
     }
-    const ProductExtraction extraction = ExtractProduct({.address = address,
-                                                         .site = site,
-                                                         .mainAndColour = m_options.mainAndColour,
-                                                         .background = m_options.background,
-                                                         .transport = m_transport,
-                                                         .cookieJar = &m_cookieJar,
-                                                         .tries = m_options.maxTries,
-                                                         .retryWait = m_options.retryWait,
-                                                         .savedPage = savedPage});
+    const ProductExtraction extraction = ExtractProduct(productRequest(address, site, savedPage));
     manifest = listedManifest(address, site, extraction);
     const std::string key = ProductKey(manifest.site, manifest.itemId);
     if (extraction.outcome == ProductExtraction::Outcome::Listed && !manifest.rows.empty()) {

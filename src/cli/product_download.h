@@ -1,5 +1,7 @@
 #pragma once
 
+#include "product_extraction.h"
+
 #include "batch_options.h"
 #include "cookie_jar.h"
 #include "manifest.h"
@@ -45,6 +47,9 @@ public:
     // The two halves of run(). list() tells the progress nothing, so that it may run on another thread while the
     // pictures of the product before are fetched; finish() fetches, converts and reports.
     Listing list(const std::string& address, SiteCode site, const std::filesystem::path& savedPage = {});
+    // The extraction of a product with the run's options.
+    ProductRequest productRequest(const std::string& address, SiteCode site,
+                                  const std::filesystem::path& savedPage) const;
     ProductReport finish(Listing& listing);
     // True once the output could not be written (a full disk, no permission): the run must end.
     bool outputBroken() const { return m_outputBroken; }

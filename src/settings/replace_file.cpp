@@ -16,18 +16,6 @@ namespace vorla {
 
 namespace {
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // A new file beside target, of a name no other writer uses: created exclusively, never through a link.
 int createBeside(const std::filesystem::path& target, std::string& name) {
     static std::atomic<unsigned> counter{0};
@@ -55,6 +43,18 @@ std::filesystem::path resolved(const std::filesystem::path& path) {
 
 } // namespace
 
+bool WriteWhole(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
 bool ReplaceFile(const std::string& path, std::string_view bytes) {
     const std::filesystem::path target = resolved(pathFromUtf8(path));
     std::string temporary;
@@ -65,7 +65,7 @@ bool ReplaceFile(const std::string& path, std::string_view bytes) {
     bool written = true;
     if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         written = ::fchmod(fd, old.st_mode & 07777) == 0;
-    written = written && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    written = written && WriteWhole(fd, bytes) && ::fsync(fd) == 0;
     written = ::close(fd) == 0 && written;
     if (written && std::rename(temporary.c_str(), target.c_str()) == 0)
         return true;

@@ -12,4 +12,8 @@ namespace vorla {
 // Returns false on failure (errno tells why).
 bool ReplaceFile(const std::string& path, std::string_view bytes);
 
+// Writes every byte to the open file, going on after a write cut short or interrupted. False on failure (errno
+// tells why).
+bool WriteWhole(int fd, std::string_view bytes);
+
 } // namespace vorla
