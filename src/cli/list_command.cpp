@@ -8,6 +8,7 @@
 #include "product_extraction.h"
 #include "product_name.h"
 #include "site_scheduler.h"
+#include "stop_request.h"
 
 namespace vorla {
 
@@ -60,6 +61,7 @@ int RunListCommand(const std::vector<std::string>& addresses, const BatchOptions
     CookieJar cookieJar;
     AddCookies(cookieJar, options.cookies);
     SiteScheduler scheduler(SitesOf(batch), options.delay, options.blockedDelay);
+    const StopWatch stopWatch; // Ctrl+C ends a page's transfer under way at once
     std::size_t listed = 0;
     while (auto index = scheduler.next([](SiteCode, double) {})) {
         const BatchAddress& entry = batch[*index];
@@ -71,6 +73,7 @@ int RunListCommand(const std::vector<std::string>& addresses, const BatchOptions
                                          .background = options.background,
                                          .transport = transport,
                                          .cookieJar = &cookieJar,
+                                         .stop = stopWatch.token(),
                                          .savedPage = entry.savedPage});
         } else {
             extraction.text = "不是受支持网站的商品页地址";

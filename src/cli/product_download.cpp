@@ -196,6 +196,7 @@ ProductRequest ProductDownload::productRequest(const std::string& address, SiteC
             .background = m_options.background,
             .transport = m_transport,
             .cookieJar = &m_cookieJar,
+            .stop = m_stopWatch.token(),
             .tries = m_options.maxTries,
             .retryWait = m_options.retryWait,
             .savedPage = savedPage};

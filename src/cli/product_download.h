@@ -1,6 +1,7 @@
 #pragma once
 
 #include "product_extraction.h"
+#include "stop_request.h"
 
 #include "batch_options.h"
 #include "cookie_jar.h"
@@ -66,6 +67,7 @@ private:
     const BatchOptions& m_options;
     const TransportTemplate& m_transport;
     CookieJar& m_cookieJar;
+    StopWatch m_stopWatch; // Ctrl+C ends a page's transfer under way at once
     Progress& m_progress;
     std::map<std::string, std::string>& m_knownFolders;
     // The picture clients of the whole batch, so that their connections to the picture servers stay open from one

@@ -41,6 +41,14 @@ bool StopRequest::sleepFor(std::chrono::milliseconds duration) {
     return false;
 }
 
+StopWatch::StopWatch()
+    : m_watch([this](std::stop_token own) {
+          while (!own.stop_requested() && !StopRequest::requested())
+              std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          if (StopRequest::requested())
+              m_source.request_stop();
+      }) {}
+
 void StopRequest::request() {
     g_stopRequested.store(true);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <stop_token>
+#include <thread>
 
 namespace vorla {
 
@@ -16,6 +18,18 @@ public:
     // For tests in the same process.
     static void request();
     static void reset();
+};
+
+// The stop request as a std::stop_token for the jobs of one run: while it lives, a watcher sets the token as soon
+// as a stop is requested, so that a transfer under way ends at once.
+class StopWatch {
+public:
+    StopWatch();
+    std::stop_token token() const { return m_source.get_token(); }
+
+private:
+    std::stop_source m_source;
+    std::jthread m_watch; // last: stopped and joined before the source goes
 };
 
 } // namespace vorla

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <csignal>
+#include <thread>
 
 using namespace vorla;
 using namespace vorla::test;
@@ -360,6 +361,25 @@ TEST_F(CliGet, ASavedPageIsTakenAsThePathOrAddressOfItsFile) {
     EXPECT_EQ(manifest["address"], fixture.address);
     EXPECT_EQ(manifest["rows"].size(), fixture.rows.size());
     EXPECT_EQ(manifest["status"], "complete");
+}
+
+} // namespace
+
+namespace {
+
+// Ctrl+C while a product page stalls ends its transfer at once, not after the page's read time-out.
+TEST_F(CliGet, CtrlCEndsAStalledPageAtOnce) {
+    FaultServer faults;
+    faults.on("/item.htm", FaultServer::stallAfter(std::string(4000, 'x'), 100));
+    CliProcess cli(getArguments({"http://item.taobao.com/item.htm?id=1"}), faults.transport({"item.taobao.com"}),
+                   temp.path());
+    for (int wait = 0; wait < 500 && faults.requests().empty(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(faults.requests().empty());
+    const auto asked = std::chrono::steady_clock::now();
+    cli.signal(SIGINT);
+    EXPECT_EQ(cli.wait(), 130) << cli.out();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(4)); // the read time-out is 8 s
 }
 
 } // namespace
