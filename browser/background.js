@@ -6,6 +6,7 @@
 const api = globalThis.browser ?? globalThis.chrome;
 const HOST = "vorla.browser_host";
 const SCROLL_LIMIT_MS = 8000;
+const BATCH_SCROLL_LIMIT_MS = 3000; // each tab of a batch, all at once: a tab in the background may not scroll
 const MENU_PAGE = "vorla-send-page";
 const MENU_TABS = "vorla-send-tabs";
 const NOT_A_PRODUCT_PAGE = "这不是支持的网站的商品详情页，没有读取该页面。";
@@ -91,7 +92,21 @@ async function sendAllTabs() {
     showOnButton(undefined, "!", "没有打开的商品详情页。");
     return { ok: false, error: "没有打开的商品详情页。" };
   }
-  const pages = tabs.map((tab) => ({ address: tab.url, title: tab.title }));
+  // Every tab is read as the one-page send reads it (scrolled, bounded in time), all at once; a tab that cannot be
+  // read goes by its address alone, and the command line fetches it.
+  showOnButton(undefined, "…", "正在读取 " + tabs.length + " 个页面…");
+  const pages = await Promise.all(tabs.map(async (tab) => {
+    try {
+      const [result] = await api.scripting.executeScript({
+        target: { tabId: tab.id },
+        func: vorlaRenderedPage,
+        args: [BATCH_SCROLL_LIMIT_MS],
+      });
+      return { address: tab.url, title: tab.title, html: result.result.html };
+    } catch (error) {
+      return { address: tab.url, title: tab.title };
+    }
+  }));
   const cookies = [];
   const seen = new Set();
   for (const tab of tabs) {

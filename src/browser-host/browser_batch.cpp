@@ -47,7 +47,43 @@ struct Child {
     int eventsOut = -1; // the command line's JSON lines arrive here
 };
 
-Child startCommandLine(const BrowserBatch& batch, const std::filesystem::path& folder) {
+// A folder of this batch alone, readable by the user only (mkdtemp makes it so): in the runtime folder, else the
+// temporary one. Empty when none can be made.
+std::filesystem::path privateFolder() {
+    std::string base = environment("XDG_RUNTIME_DIR");
+    if (base.empty() || ::access(base.c_str(), W_OK) != 0)
+        base = environment("TMPDIR").empty() ? "/tmp" : environment("TMPDIR");
+    std::string name = base + "/vorla-batch-XXXXXX";
+    return ::mkdtemp(name.data()) != nullptr ? std::filesystem::path(name) : std::filesystem::path();
+}
+
+// The page as a page the browser saved, for the command line to read instead of fetching the product page: it
+// names its address as a browser's save does and says it is UTF-8. False when it cannot be written.
+bool writeShownPage(const std::filesystem::path& file, const std::string& address, const std::string& html) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    char length[8];
+    std::snprintf(length, sizeof length, "%04zu", address.size());
+    const std::string head = "\xEF\xBB\xBF<!-- saved from url=(" + std::string(length) + ")" + address + " -->\n";
+    const bool written = WriteAll(fd, head.data(), head.size()) && WriteAll(fd, html.data(), html.size());
+    return ::close(fd) == 0 && written;
+}
+
+// What the command line is given for each product: the page the browser showed, where it came and could be
+// written into the private folder, else the product's address.
+std::vector<std::string> productsOf(const BrowserBatch& batch, const std::filesystem::path& pages) {
+    std::vector<std::string> products;
+    for (std::size_t n = 0; n < batch.addresses.size(); ++n) {
+        const std::string& html = n < batch.pages.size() ? batch.pages[n] : std::string();
+        const std::filesystem::path file = pages / (std::to_string(n + 1) + ".html");
+        const bool shown = !pages.empty() && !html.empty() && writeShownPage(file, batch.addresses[n], html);
+        products.push_back(shown ? file.string() : batch.addresses[n]);
+    }
+    return products;
+}
+
+Child startCommandLine(const std::vector<std::string>& products, const std::filesystem::path& folder) {
     int cookies[2];
     int events[2];
     if (::pipe2(cookies, O_CLOEXEC) != 0)
@@ -59,7 +95,7 @@ Child startCommandLine(const BrowserBatch& batch, const std::filesystem::path& f
     }
     const std::string program = commandLineProgram().string();
     std::vector<std::string> words = {program, "get", "--json", "--cookies", "/dev/fd/3", "-o", folder.string(), "--"};
-    words.insert(words.end(), batch.addresses.begin(), batch.addresses.end());
+    words.insert(words.end(), products.begin(), products.end());
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
@@ -107,7 +143,17 @@ std::string CookiesTxt(const std::vector<Cookie>& cookies) {
 
 json RunBrowserBatch(const BrowserBatch& batch, const std::function<void(const json&)>& onProgress) {
     const std::filesystem::path folder = BatchFolder();
-    Child child = startCommandLine(batch, folder);
+    // The pages the browser showed stay only while the command line reads them.
+    const std::filesystem::path pages = privateFolder();
+    struct RemovedAtEnd {
+        std::filesystem::path folder;
+        ~RemovedAtEnd() {
+            std::error_code error;
+            if (!folder.empty())
+                std::filesystem::remove_all(folder, error);
+        }
+    } removed{pages};
+    Child child = startCommandLine(productsOf(batch, pages), folder);
     if (child.pid < 0)
         return {{"ok", false}, {"error", kBatchFailedText}};
     const std::string cookies = CookiesTxt(batch.cookies);

@@ -158,6 +158,8 @@ BrowserMessage batchOf(const json& message) {
         if (std::find(batch.addresses.begin(), batch.addresses.end(), *address) != batch.addresses.end())
             continue;
         batch.addresses.push_back(*address);
+        const std::string* html = stringField(item, "html", kLargestBrowserMessage);
+        batch.pages.push_back(html ? *html : std::string());
         hosts.push_back(AddressHost(*address));
     }
     if (batch.addresses.empty())

@@ -36,6 +36,7 @@ struct BrowserPage {
 // Every open product tab at once: their addresses, and the cookies of their sites.
 struct BrowserBatch {
     std::vector<std::string> addresses;
+    std::vector<std::string> pages; // beside each address: the page as the browser shows it, or empty when none came
     std::vector<Cookie> cookies;
     int refused = 0; // tabs that were left out because they are no product page of a supported site
 };

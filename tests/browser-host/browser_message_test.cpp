@@ -138,13 +138,14 @@ TEST(BrowserMessageTest, ABatchKeepsTheProductPagesOnceAndCountsTheRest) {
                            {{{"address", "https://www.eelly.com/goods/1.html"}},
                             {{"address", "https://example.com/goods/1.html"}},
                             {{"address", "https://www.eelly.com/goods/1.html"}},
-                            {{"address", "https://item.jd.com/2.html"}}}},
+                            {{"address", "https://item.jd.com/2.html"}, {"html", "<html>shown</html>"}}}},
                           {"cookies", {eellyCookie(".jd.com", false), eellyCookie(".example.com", false)}}};
     const BrowserMessage read = ParseBrowserMessage(message.dump());
     ASSERT_TRUE(std::holds_alternative<BrowserBatch>(read));
     const BrowserBatch& batch = std::get<BrowserBatch>(read);
     EXPECT_EQ(batch.addresses,
               (std::vector<std::string>{"https://www.eelly.com/goods/1.html", "https://item.jd.com/2.html"}));
+    EXPECT_EQ(batch.pages, (std::vector<std::string>{"", "<html>shown</html>"})); // the page a tab showed, if any
     EXPECT_EQ(batch.refused, 1);
     ASSERT_EQ(batch.cookies.size(), 1u);
     EXPECT_EQ(batch.cookies[0].domain, "jd.com");

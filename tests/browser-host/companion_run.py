@@ -93,13 +93,15 @@ class Run:
         expected = len(shop.expected_rows())
         self.record(browser, "all tabs", "logged-in shop (served HTML)", served.get("downloaded", -1), expected,
                     answer)
-        self.record(browser, "all tabs", "logged-in shop (script-written)", scripted.get("downloaded", -1), 0,
+        self.record(browser, "all tabs", "logged-in shop (script-written)", scripted.get("downloaded", -1), expected,
                     answer)
         denied = products.get(shop.DENIED.rsplit("/", 1)[-1], {})
         self.record(browser, "all tabs", "refusal page", denied.get("downloaded", -1), 0, answer)
         self.check(denied.get("outcome") == "blocked", f"the refusal page is blocked: {denied}")
         self.check(answer.get("ok") is True, f"batch answer is ok: {answer}")
         self.check(served.get("downloaded") == expected, f"served product downloaded whole: {served}")
+        # The page the browser rendered is what the batch reads: the pictures its scripts wrote are there too.
+        self.check(scripted.get("downloaded") == expected, f"script-written product downloaded whole: {scripted}")
         folder = served.get("folder", "")
         self.check(os.path.isfile(os.path.join(folder, "manifest.json")), f"manifest in {folder}")
         manifest = open(os.path.join(folder, "manifest.json"), encoding="utf-8").read() if os.path.isfile(
