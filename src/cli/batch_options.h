@@ -13,6 +13,7 @@ namespace vorla {
 // Everything a `list` or `get` batch works from, fixed when it starts: the command line's options first, then
 // the window's settings file where a value applies, then the window's defaults.
 struct BatchOptions {
+    std::string proxy = {}; // --proxy: every request through it (empty: the environment's, if any)
     std::string outputFolder = ".";
     std::string namePattern = kDefaultNamePattern;
     bool mainAndColour = true; // the window's "MainPictuer"

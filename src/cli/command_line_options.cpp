@@ -42,6 +42,7 @@ struct BatchArguments {
     int connections = 4;
     std::string configFolder;
     std::string cookiesFile;
+    std::string proxy;
     CLI::Option* mainOption = nullptr;
     CLI::Option* backgroundOption = nullptr;
 };
@@ -156,6 +157,11 @@ void addBatchOptions(CLI::App& command, BatchArguments& args, bool forGet) {
         .add_option("--config-dir", args.configFolder, "Folder of the window's Config.ini (default: the window's own)")
         ->type_name("DIR");
     command
+        .add_option("--proxy", args.proxy,
+                    "Send every request through this proxy (http://host:port, socks5h://host:port); default: the "
+                    "https_proxy, http_proxy or all_proxy variable")
+        ->type_name("URL");
+    command
         .add_option("--cookies", args.cookiesFile,
                     "Send the cookies of FILE (cookies.txt, Netscape format) to their sites")
         ->type_name("FILE");
@@ -203,6 +209,7 @@ BatchOptions batchOptions(const CLI::App& command, const BatchArguments& args) {
     options.delay = toMilliseconds(args.delay);
     options.blockedDelay = toMilliseconds(args.blockedDelay);
     options.stopWhenBlocked = args.stopWhenBlocked;
+    options.proxy = args.proxy;
     if (!args.cookiesFile.empty()) {
         std::optional<std::vector<Cookie>> cookies = ReadCookiesTxt(args.cookiesFile);
         if (!cookies)

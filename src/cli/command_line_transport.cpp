@@ -5,8 +5,24 @@
 
 namespace vorla {
 
-TransportTemplate CommandLineTransport() {
+namespace {
+
+// The first of the variables that is set, or the empty text.
+std::string firstSet(std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (const char* value = std::getenv(name); value != nullptr && *value != '\0')
+            return value;
+    return {};
+}
+
+} // namespace
+
+TransportTemplate CommandLineTransport(const std::string& proxy) {
     TransportTemplate transport;
+    transport.proxy =
+        !proxy.empty() ? proxy
+                       : firstSet({"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"});
+    transport.noProxy = firstSet({"no_proxy", "NO_PROXY"});
     if (const char* overrides = std::getenv("VORLA_TEST_CONNECT_TO")) {
         std::string text(overrides);
         for (char& c : text) {

@@ -66,7 +66,7 @@ int ExitCodeOf(const RunSummary& summary) {
 int RunGetCommand(const std::vector<std::string>& addresses, const BatchOptions& options, Progress& progress) {
     const auto start = std::chrono::steady_clock::now();
     const std::vector<BatchAddress> batch = CheckBatchAddresses(addresses);
-    const TransportTemplate transport = CommandLineTransport();
+    const TransportTemplate transport = CommandLineTransport(options.proxy);
     CookieJar cookieJar;
     AddCookies(cookieJar, options.cookies);
     std::error_code error;

@@ -57,7 +57,7 @@ void printJson(std::FILE* out, const std::string& address, const ProductExtracti
 
 int RunListCommand(const std::vector<std::string>& addresses, const BatchOptions& options, bool json, std::FILE* out) {
     const std::vector<BatchAddress> batch = CheckBatchAddresses(addresses);
-    const TransportTemplate transport = CommandLineTransport();
+    const TransportTemplate transport = CommandLineTransport(options.proxy);
     CookieJar cookieJar;
     AddCookies(cookieJar, options.cookies);
     SiteScheduler scheduler(SitesOf(batch), options.delay, options.blockedDelay);

@@ -277,9 +277,12 @@ void HttpClient::Impl::setUp(const TransportTemplate& transport) {
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText.data());
     curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    // Addresses come from pages and users: only web addresses may be fetched, and no proxy from the environment.
+    // Addresses come from pages and users: only web addresses may be fetched, and no proxy from the environment
+    // (only the one the front end chose).
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_PROXY, "");
+    curl_easy_setopt(h, CURLOPT_PROXY, transport.proxy.c_str());
+    if (!transport.noProxy.empty())
+        curl_easy_setopt(h, CURLOPT_NOPROXY, transport.noProxy.c_str());
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
 
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Impl::onBody);

@@ -10,6 +10,10 @@ namespace vorla {
 struct TransportTemplate {
     std::vector<std::string> connectTo;
     std::string caInfo; // extra CA bundle file, trusted besides the system's certificates; empty: the system's only
+    // A proxy every request goes through ("http://host:port", "socks5h://host:port"; empty: none, whatever the
+    // environment says), and the hosts reached without it (libcurl's no-proxy list; empty: none).
+    std::string proxy = {};
+    std::string noProxy = {};
 };
 
 } // namespace vorla

@@ -383,3 +383,25 @@ TEST_F(CliGet, CtrlCEndsAStalledPageAtOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// With --proxy every request goes through the proxy, the page and its pictures alike; the shop's own address is
+// never looked up.
+TEST_F(CliGet, EveryRequestGoesThroughTheProxyGiven) {
+    const std::string address = "http://www.opple.com.cn/index.php/product/detail/id/7.html";
+    const std::string picture = "http://www.opple.com.cn/uploads/goods/7.jpg";
+    FaultServer proxy;
+    proxy.on("http://www.opple.com.cn/index.php/product/detail/id/7.html",
+             FaultServer::http10("<div class=\"slideshow productsldieshow\"><img src=\"" + picture + "\"></div>"));
+    proxy.on(picture, FaultServer::http10(encodedPicture(20, 10, ".jpg")));
+    CliProcess cli(getArguments({"--proxy", proxy.url(""), address}), TransportTemplate{}, temp.path());
+    EXPECT_EQ(cli.wait(), 0) << cli.out() << cli.err();
+    EXPECT_TRUE(fs::exists(out() / "opple-7" / "1-主图.jpg")) << cli.out();
+    std::vector<std::string> targets;
+    for (const RecordedRequest& request : proxy.requests())
+        targets.push_back(request.target);
+    EXPECT_EQ(targets, (std::vector<std::string>{address, picture}));
+}
+
+} // namespace

@@ -1,5 +1,8 @@
 #include "cli_process.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <signal.h>
@@ -41,11 +44,18 @@ CliProcess::CliProcess(const std::vector<std::string>& arguments, const Transpor
     argp.push_back(nullptr);
     std::vector<std::string> env = {"VORLA_TEST_CONNECT_TO=" + joined(transport.connectTo),
                                     "VORLA_TEST_CA_FILE=" + transport.caInfo};
+    // The test's own servers only: no proxy of the machine's is inherited (a test names its own).
+    const auto proxyVariable = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        return text.starts_with("http_proxy=") || text.starts_with("https_proxy=") || text.starts_with("all_proxy=") ||
+               text.starts_with("no_proxy=");
+    };
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text = *entry;
-        if (!text.starts_with("VORLA_TEST_"))
+        if (!text.starts_with("VORLA_TEST_") && !proxyVariable(text))
             env.push_back(text);
     }
+
     std::vector<char*> envp;
     for (std::string& entry : env)
         envp.push_back(entry.data());
