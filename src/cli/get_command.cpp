@@ -33,6 +33,7 @@ void tally(RunSummary& summary, const ProductReport& report) {
         ++summary.done;
         break;
     case ProductReport::Outcome::Failed:
+    case ProductReport::Outcome::Gone: // a product gone is one the run could not get
         ++summary.failed;
         break;
     case ProductReport::Outcome::Blocked:

@@ -20,6 +20,8 @@ const char* outcomeName(ProductExtraction::Outcome outcome) {
         return "listed";
     case ProductExtraction::Outcome::Refused:
         return "blocked";
+    case ProductExtraction::Outcome::Gone:
+        return "gone";
     case ProductExtraction::Outcome::Failed:
         break;
     }

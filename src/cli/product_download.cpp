@@ -174,6 +174,13 @@ std::map<std::string, std::string> FindProductFolders(const std::string& outputF
 
 namespace {
 
+// How a product that listed nothing ends its report.
+ProductReport::Outcome reportOutcome(ProductExtraction::Outcome outcome) {
+    if (outcome == ProductExtraction::Outcome::Refused)
+        return ProductReport::Outcome::Blocked;
+    return outcome == ProductExtraction::Outcome::Gone ? ProductReport::Outcome::Gone : ProductReport::Outcome::Failed;
+}
+
 // A product listed without its description (the description could not be had): its manifest says why.
 bool partiallyListed(const Manifest& manifest) {
     return manifest.reasonCode == "no-description-address" || manifest.reasonCode == "no-description" ||
@@ -262,8 +269,7 @@ void ProductDownload::plan(const std::string& address, SiteCode site, const std:
         const ProductExtraction extraction = ExtractProduct(productRequest(address, site, {}));
         manifest = listedManifest(address, site, extraction);
         if (extraction.outcome != ProductExtraction::Outcome::Listed || manifest.rows.empty()) {
-            const bool refused = extraction.outcome == ProductExtraction::Outcome::Refused;
-            report.outcome = refused ? ProductReport::Outcome::Blocked : ProductReport::Outcome::Failed;
+            report.outcome = reportOutcome(extraction.outcome);
             report.reason = extraction.outcome == ProductExtraction::Outcome::Listed ? "没有列出图片" : extraction.text;
             return;
         }
@@ -305,7 +311,7 @@ bool ProductDownload::listAnew(const std::string& address, SiteCode site, const 
         const bool listed = extraction.outcome == ProductExtraction::Outcome::Listed;
         manifest.reason = listed ? "没有列出图片" : extraction.text;
         manifest.reasonCode = listed ? "no-pictures" : extraction.reason;
-        report.outcome = refused ? ProductReport::Outcome::Blocked : ProductReport::Outcome::Failed;
+        report.outcome = reportOutcome(extraction.outcome);
         report.reason = manifest.reason;
         folder = chooseFolder(key, manifest);
     }

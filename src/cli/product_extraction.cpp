@@ -17,6 +17,8 @@ ProductExtraction::Outcome outcomeOf(const ExtractionResult& result) {
         return ProductExtraction::Outcome::Listed;
     if (result.ending == ExtractionEnding::Refused)
         return ProductExtraction::Outcome::Refused;
+    if (result.ending == ExtractionEnding::Gone)
+        return ProductExtraction::Outcome::Gone;
     return ProductExtraction::Outcome::Failed;
 }
 

@@ -15,7 +15,7 @@ namespace vorla {
 
 // What the extraction job gave for one product address.
 struct ProductExtraction {
-    enum class Outcome { Listed, Refused, Failed };
+    enum class Outcome { Listed, Refused, Gone, Failed };
     Outcome outcome = Outcome::Failed;
     bool partial = false;    // listed, but the description could not be had
     std::string reason = {}; // the reason code (ExtractionReasonCode)

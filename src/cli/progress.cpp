@@ -18,6 +18,8 @@ std::string OutcomeName(ProductReport::Outcome outcome) {
         return "failed";
     case ProductReport::Outcome::Blocked:
         return "blocked";
+    case ProductReport::Outcome::Gone:
+        return "gone";
     case ProductReport::Outcome::Skipped:
         return "skipped";
     case ProductReport::Outcome::Stopped:
@@ -34,6 +36,8 @@ std::string OutcomeText(ProductReport::Outcome outcome) {
         return "失败";
     case ProductReport::Outcome::Blocked:
         return "被网站拦截";
+    case ProductReport::Outcome::Gone:
+        return "商品已下架";
     case ProductReport::Outcome::Skipped:
         return "跳过";
     case ProductReport::Outcome::Stopped:

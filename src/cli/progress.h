@@ -11,7 +11,7 @@ namespace vorla {
 
 // How one product of a batch ended.
 struct ProductReport {
-    enum class Outcome { Done, Failed, Blocked, Skipped, Stopped };
+    enum class Outcome { Done, Failed, Blocked, Gone, Skipped, Stopped }; // Gone: the site says the product is no more
 
     std::string address;
     std::string folder; // empty when none was made

@@ -221,6 +221,7 @@ TEST_F(CliGet, AListFileWithBadEntriesCompletesTheGoodOnes) {
     const json failed = manifestOf(out() / "taobao-999999999");
     EXPECT_EQ(failed["status"], "failed");
     EXPECT_EQ(failed["reason_code"], "gone");
+    EXPECT_NE(cli.out().find("商品已下架"), std::string::npos) << cli.out(); // told apart from a failure
     EXPECT_EQ(failed["reason"], "商品已删除或下架（HTTP 404）");
     const json blocked = manifestOf(out() / "tmall-601200300411");
     EXPECT_EQ(blocked["status"], "blocked");
