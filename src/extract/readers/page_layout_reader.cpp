@@ -155,6 +155,68 @@ std::unique_ptr<JsonDocument> literalDocument(std::string_view text, std::size_t
     return document->parsed() ? std::move(document) : nullptr;
 }
 
+bool keepsRecord(const RecordPaths& paths) {
+    return !paths.title.empty() || !paths.itemId.empty() || !paths.groups.empty() || !paths.price.empty();
+}
+
+// The layout's first Colour rule, through which the colours' pictures are read as they are listed.
+LayoutRule colourRule(const PageLayout& layout) {
+    for (const LayoutRule& rule : layout.rules) {
+        if (rule.section == LayoutSection::Colour)
+            return rule;
+    }
+    return {.section = LayoutSection::Colour};
+}
+
+void readChoices(const JsonNode& root, const PageLayout& layout, SiteCode site, ProductRecord& record) {
+    const RecordPaths& paths = layout.record;
+    if (paths.groups.empty())
+        return;
+    const LayoutRule pictures = colourRule(layout);
+    for (const JsonNode& group : root.nodes(paths.groups)) {
+        const std::vector<JsonNode> values = group.nodes(paths.values);
+        const bool withPictures = record.colours.empty() && !paths.valuePicture.empty() &&
+                                  std::any_of(values.begin(), values.end(),
+                                              [&](const JsonNode& v) { return !v.text(paths.valuePicture).empty(); });
+        if (withPictures) {
+            record.colourGroup = group.text(paths.groupName);
+            for (const JsonNode& value : values) {
+                RecordColour colour;
+                colour.name = value.text(paths.valueName);
+                const std::string raw = value.text(paths.valuePicture);
+                colour.picture = raw.empty() ? std::string() : LayoutPictureAddress(raw, pictures, site);
+                if (!paths.valuePrice.empty())
+                    colour.price = value.text(paths.valuePrice);
+                if (!paths.valueId.empty())
+                    colour.sku = value.text(paths.valueId);
+                record.colours.push_back(std::move(colour));
+            }
+            continue;
+        }
+        RecordOption option{group.text(paths.groupName), {}};
+        for (const JsonNode& value : values)
+            option.values.push_back(value.text(paths.valueName));
+        if (!option.values.empty())
+            record.options.push_back(std::move(option));
+    }
+}
+
+void readAttributes(const JsonNode& root, const RecordPaths& paths, ProductRecord& record) {
+    if (paths.attributes.empty())
+        return;
+    for (const JsonNode& attribute : root.nodes(paths.attributes)) {
+        RecordAttribute read{attribute.text(paths.attributeName), attribute.text(paths.attributeValue)};
+        if (!read.name.empty() || !read.value.empty())
+            record.attributes.push_back(std::move(read));
+    }
+}
+
+// Where a path is given and the record has nothing yet.
+void fill(std::string& field, const JsonNode& root, std::string_view path) {
+    if (field.empty() && !path.empty())
+        field = text::trimBlank(root.text(path));
+}
+
 } // namespace
 
 std::string LayoutPictureAddress(std::string_view raw, const LayoutRule& rule, SiteCode site) {
@@ -283,6 +345,30 @@ std::string PageLayoutReader::address(LayoutSection section) {
         }
     }
     return {};
+}
+
+bool PageLayoutReader::readRecord(ProductRecord& record) {
+    for (std::size_t layout = 0; layout < m_layouts.size(); ++layout) {
+        const PageLayout& row = m_layouts[layout];
+        if (!keepsRecord(row.record) || !text::contains(m_page, row.sign))
+            continue;
+        const std::unique_ptr<JsonDocument> document = parseObject(layout);
+        if (!document)
+            continue;
+        const JsonNode root = document->root();
+        const RecordPaths& paths = row.record;
+        fill(record.itemId, root, paths.itemId);
+        fill(record.title, root, paths.title);
+        fill(record.currency, root, paths.currency);
+        fill(record.price, root, paths.price);
+        fill(record.lowPrice, root, paths.lowPrice);
+        fill(record.highPrice, root, paths.highPrice);
+        fill(record.shop, root, paths.shop);
+        readChoices(root, row, m_site, record);
+        readAttributes(root, paths, record);
+        return true;
+    }
+    return false;
 }
 
 bool PageLayoutReader::listDescriptionPictures(PictureListPort& list, std::string_view document) {

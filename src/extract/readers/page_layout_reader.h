@@ -3,6 +3,7 @@
 #include "json_document.h"
 #include "page_layouts.h"
 #include "picture_list.h"
+#include "product_record.h"
 
 #include <memory>
 #include <optional>
@@ -36,6 +37,10 @@ public:
     std::string address(LayoutSection section);
     // Offers the pictures of a description document that the site's rules found none in. True when any was.
     bool listDescriptionPictures(PictureListPort& list, std::string_view document);
+
+    // Fills the record's fields from the first layout of the page that keeps a record and whose object is there;
+    // true when one was read. The object is parsed again for this: the listing let go of it.
+    bool readRecord(ProductRecord& record);
 
 private:
     std::vector<std::string> values(std::size_t layout, const LayoutRule& rule, std::string_view text, bool firstOnly);
