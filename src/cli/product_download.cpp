@@ -5,6 +5,7 @@
 #include "picture_file_name.h"
 #include "product_extraction.h"
 #include "product_name.h"
+#include "product_record_file.h"
 #include "sha256_digest.h"
 #include "stop_request.h"
 #include "text_util.h"
@@ -199,7 +200,7 @@ ProductDownload::Listing ProductDownload::list(const std::string& address, SiteC
         plan(address, site, listing.folder, listing.manifest, listing.listedBefore, listing.report);
         return listing;
     }
-    listing.fetch = listing.listedBefore || listAnew(address, site, listing.manifest, listing.folder, listing.report);
+    listing.fetch = listing.listedBefore || listAnew(address, site, listing);
     return listing;
 }
 
@@ -211,6 +212,7 @@ ProductReport ProductDownload::finish(Listing& listing) {
         if (listing.listedBefore)
             report.changed = checkFiles(listing.folder, listing.manifest, m_options.verify);
         fetchRows(listing.folder, listing.manifest, listing.listedBefore, report);
+        writeRecord(listing);
         const bool finished =
             report.outcome == ProductReport::Outcome::Done || report.outcome == ProductReport::Outcome::Skipped;
         if (m_options.phone && finished && !StopRequest::requested())
@@ -251,8 +253,10 @@ void ProductDownload::plan(const std::string& address, SiteCode site, const std:
                     std::to_string(manifest.rows.size() - static_cast<std::size_t>(report.total)) + " 张";
 }
 
-bool ProductDownload::listAnew(const std::string& address, SiteCode site, Manifest& manifest, std::string& folder,
-                               ProductReport& report) {
+bool ProductDownload::listAnew(const std::string& address, SiteCode site, Listing& listing) {
+    Manifest& manifest = listing.manifest;
+    std::string& folder = listing.folder;
+    ProductReport& report = listing.report;
     if (site < kFirstSite) {
         report.outcome = ProductReport::Outcome::Failed;
         report.reason = "不是受支持网站的商品页地址";
@@ -261,6 +265,7 @@ bool ProductDownload::listAnew(const std::string& address, SiteCode site, Manife
     const ProductExtraction extraction =
         ExtractProduct(address, site, m_options.mainAndColour, m_options.background, m_transport, m_cookieJar);
     manifest = listedManifest(address, site, extraction);
+    listing.record = extraction.result.record;
     const std::string key = ProductKey(manifest.site, manifest.itemId);
     if (extraction.outcome == ProductExtraction::Outcome::Listed && !manifest.rows.empty()) {
         folder = chooseFolder(key, manifest);
@@ -343,6 +348,25 @@ void ProductDownload::fetchRows(const std::string& folder, Manifest& manifest, b
         report.reason = "已完成";
     } else {
         report.outcome = ProductReport::Outcome::Done;
+    }
+}
+
+// The product's record beside its manifest: what its page stated (read now, or by an earlier run), each colour with
+// the file of its picture, the colour pictures named by their colours when asked for.
+void ProductDownload::writeRecord(Listing& listing) {
+    std::optional<ProductRecord> record = listing.record ? listing.record : LoadProductRecord(listing.folder);
+    if (!record)
+        return;
+    if (record->itemId.empty())
+        record->itemId = listing.manifest.itemId;
+    if (m_options.nameColours && NameColourFiles(listing.folder, listing.manifest, *record) &&
+        !SaveManifest(listing.folder, listing.manifest))
+        m_outputBroken = true;
+    AttachColourFiles(listing.manifest, *record);
+    if (!SaveFolderFile(listing.folder, kProductRecordFileName, ProductRecordText(*record))) {
+        listing.report.outcome = ProductReport::Outcome::Failed;
+        listing.report.reason = "商品记录无法写入";
+        m_outputBroken = true;
     }
 }
 
