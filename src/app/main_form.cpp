@@ -557,6 +557,7 @@ void TMainForm::LoadSettings() {
     PicHeightEdit->setText(fromStd(s.picHeight));
     NoSkuCheckBox->setChecked(s.noSku);
     CutAtBlankCheckBox->setChecked(s.cutAtBlank);
+    m_nameColours = s.nameColours;
     SnapLabeledEdit->setText(fromStd(s.snap));
     ImageSaveDir->setEditText(fromStd(s.imageSaveDir));
     m_unusableSaveDir = s.unusableSaveDir;
@@ -575,6 +576,7 @@ void TMainForm::SaveSettings() {
     s.picHeight = toStd(PicHeightEdit->text());
     s.noSku = NoSkuCheckBox->isChecked();
     s.cutAtBlank = CutAtBlankCheckBox->isChecked();
+    s.nameColours = m_nameColours;
     s.snap = toStd(SnapLabeledEdit->text());
     s.imageSaveDir = toStd(ImageSaveDir->currentText());
     if (!m_unusableSaveDir.empty() && ImageSaveDir->currentText() == m_saveDirShownInstead)

@@ -9,6 +9,7 @@
 #include "list_command_port.h"
 #include "picture_fetcher.h"
 #include "picture_list_model.h"
+#include "product_record_window.h"
 #include "settings_file.h"
 #include "site_hosts.h"
 
@@ -224,6 +225,9 @@ private:
     PictureListModel* m_model = nullptr;
     std::shared_ptr<UiBridge> m_bridge;
     std::stop_source m_stopJobs; // set when the window closes: every job stops at its next step
+    // What the listed product's page stated, for product.json beside its pictures; NameColours of the settings.
+    std::shared_ptr<ProductRecordSlot> m_record = std::make_shared<ProductRecordSlot>();
+    bool m_nameColours = false;
 };
 
 } // namespace vorla

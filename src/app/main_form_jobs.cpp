@@ -141,10 +141,16 @@ void TMainForm::startExtraction(
         DownSpeedButton->setEnabled(true);
     OKSpeedButton->setEnabled(false);
     auto port = std::make_shared<ExtractionWindowPort>(m_bridge, this);
+    m_record->set(std::nullopt);
     // The ending is shown through the same port, so that it follows everything the job handed over.
-    startJobThread([job = std::move(job), port, transport = m_transport, jar = m_cookieJar,
-                    stop = m_stopJobs.get_token()] { ShowExtractionEnding(job(*port, transport, *jar, stop), *port); },
-                   [this] { OKSpeedButton->setEnabled(true); });
+    startJobThread(
+        [job = std::move(job), port, transport = m_transport, jar = m_cookieJar, stop = m_stopJobs.get_token(),
+         record = m_record] {
+            const ExtractionResult result = job(*port, transport, *jar, stop);
+            record->set(result.record);
+            ShowExtractionEnding(result, *port);
+        },
+        [this] { OKSpeedButton->setEnabled(true); });
 }
 
 namespace {
@@ -210,8 +216,13 @@ void TMainForm::DownSpeedButtonClick() {
     auto port = std::make_shared<DownloadWindowPort>(m_bridge, this);
     PictureFetcherFactory fetchers =
         m_fetcherFactory ? m_fetcherFactory : HttpPictureFetcher::factory(m_transport, m_pageCookies);
-    startJobThread([request = std::move(*request), port, fetchers] { DownloadPictures(request, *port, fetchers); },
-                   [this] { downloadJobEnabled(true); });
+    startJobThread(
+        [request = std::move(*request), port, fetchers, record = m_record->get(), nameColours = m_nameColours] {
+            DownloadPictures(request, *port, fetchers);
+            if (record)
+                WriteDownloadRecord(request, *record, nameColours);
+        },
+        [this] { downloadJobEnabled(true); });
 }
 
 void TMainForm::PhoneSpeedButtonClick() {

@@ -221,7 +221,7 @@ BatchOptions batchOptions(const CLI::App& command, const BatchArguments& args) {
     if (!args.phone.empty())
         options.phone = phoneSettings(args.phone, window);
     options.dedupe = args.dedupe;
-    options.nameColours = args.nameColours;
+    options.nameColours = args.nameColours || window.nameColours;
     options.retryFailed = args.retryFailed;
     options.retryWait = toMilliseconds(args.retryWait);
     options.connections = args.connections;

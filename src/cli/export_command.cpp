@@ -13,7 +13,9 @@ namespace vorla {
 std::vector<ExportProduct> ReadExportProducts(const std::vector<std::string>& folders, bool& allRead) {
     std::vector<ExportProduct> products;
     allRead = true;
-    for (const std::string& folder : folders) {
+    for (std::string folder : folders) {
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
         const ManifestFile manifest = ReadManifest(folder);
         if (manifest.state != ManifestFile::State::Read) {
             PrintError(folder + ": 没有可读的 " + kManifestFileName);
