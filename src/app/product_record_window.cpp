@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <charconv>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -24,6 +25,7 @@ bool WriteDownloadRecord(const DownloadRequest& request, ProductRecord record, b
         for (RecordColour& colour : record.colours) {
             if (colour.picture != row.address)
                 continue;
+            std::from_chars(row.caption.data(), row.caption.data() + row.caption.size(), colour.row);
             const std::string named = ColourPictureFileName(*plain, colour.name);
             if (nameColours && file == *plain && named != *plain &&
                 fs::symlink_status(folder / fs::u8path(named), error).type() == fs::file_type::not_found) {

@@ -34,12 +34,14 @@ std::optional<ProductRecord> LoadProductRecord(const std::string& folder) {
 void AttachColourFiles(const Manifest& manifest, ProductRecord& record) {
     for (RecordColour& colour : record.colours) {
         colour.file.clear();
+        colour.row = 0;
         for (const ManifestRow& row : manifest.rows) {
-            if (row.kind == PictureKind::ColourPicture && row.address == colour.picture &&
-                row.status == ManifestRow::Status::Downloaded && !row.fileName.empty()) {
+            if (row.kind != PictureKind::ColourPicture || row.address != colour.picture)
+                continue;
+            colour.row = row.number;
+            if (row.status == ManifestRow::Status::Downloaded)
                 colour.file = row.fileName;
-                break;
-            }
+            break;
         }
     }
 }

@@ -11,7 +11,7 @@ namespace vorla {
 // The record in folder/product.json; nothing when it is missing or no record.
 std::optional<ProductRecord> LoadProductRecord(const std::string& folder);
 
-// Gives each colour of the record the file of its picture: the downloaded row of its address.
+// Gives each colour of the record the row of its picture's address and, once downloaded, its file.
 void AttachColourFiles(const Manifest& manifest, ProductRecord& record);
 
 // Renames the downloaded colour pictures that still have their plain names ("05-颜色图.jpg") after the colour the

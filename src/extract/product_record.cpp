@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+
 namespace vorla {
 
 namespace {
@@ -106,6 +108,8 @@ std::string ProductRecordText(const ProductRecord& record) {
             Json entry = Json::object();
             put(entry, "name", colour.name);
             put(entry, "picture", colour.picture);
+            if (colour.row > 0)
+                entry["row"] = colour.row;
             put(entry, "file", colour.file);
             put(entry, "price", colour.price);
             put(entry, "sku", colour.sku);
@@ -146,9 +150,15 @@ std::optional<ProductRecord> ParseProductRecord(std::string_view text) {
     record.shop = take(json, "shop");
     record.colourGroup = take(json, "colourGroup");
     for (const Json& entry : arrayAt(json, "colours")) {
-        if (entry.is_object())
-            record.colours.push_back({take(entry, "name"), take(entry, "picture"), take(entry, "price"),
-                                      take(entry, "sku"), take(entry, "file")});
+        if (!entry.is_object())
+            continue;
+        RecordColour colour{take(entry, "name"), take(entry, "picture"), take(entry, "price"), take(entry, "sku"),
+                            take(entry, "file")};
+        const auto row = entry.find("row");
+        if (row != entry.end() && row->is_number_integer() && row->get<std::int64_t>() > 0 &&
+            row->get<std::int64_t>() < 1'000'000)
+            colour.row = static_cast<int>(row->get<std::int64_t>());
+        record.colours.push_back(std::move(colour));
     }
     for (const Json& entry : arrayAt(json, "options")) {
         if (!entry.is_object())

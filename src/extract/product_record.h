@@ -14,6 +14,7 @@ struct RecordColour {
     std::string price;   // as the page writes it; empty: not given
     std::string sku;     // the page's id of it; empty: not given
     std::string file;    // its picture's file in the product folder, once downloaded; empty: none
+    int row = 0;         // the number of its picture's row in the list; 0: not listed
 };
 
 // A choice without pictures (sizes, packings): its group's name and its values, in the page's order.

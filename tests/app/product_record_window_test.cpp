@@ -61,6 +61,7 @@ TEST(WindowRecord, ColoursNamedByTheSettingStayInTheFolder) {
     ASSERT_EQ(record.colours.size(), 3u);
     EXPECT_EQ(record.colours[0].file, "2-颜色图-白色.jpg");
     EXPECT_EQ(record.colours[1].file, "3-颜色图-_.._.._tmp_x.png");
+    EXPECT_EQ(record.colours[1].row, 3);
     EXPECT_EQ(record.colours[2].file, ""); // its picture was not saved
     EXPECT_EQ(record.title, "杯子");
 }

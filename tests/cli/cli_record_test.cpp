@@ -278,6 +278,7 @@ TEST_F(CliRecord, RecordBesideTheManifestWithThePlainNames) {
     ASSERT_EQ(record->colours.size(), 2u);
     EXPECT_EQ(record->colours[0].file, "2-颜色图.jpg");
     EXPECT_EQ(record->colours[1].file, "3-颜色图.jpg");
+    EXPECT_EQ(record->colours[1].row, 3);
     EXPECT_EQ(record->price, "199");
     EXPECT_EQ(record->attributes.size(), 3u);
 }
