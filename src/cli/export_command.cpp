@@ -22,15 +22,20 @@ std::vector<ExportProduct> ReadExportProducts(const std::vector<std::string>& fo
             allRead = false;
             continue;
         }
-        ExportProduct product{folder, LoadProductRecord(folder).value_or(ProductRecord{}), manifest.manifest};
+        const Manifest& listed = manifest.manifest;
+        ExportProduct product{folder, LoadProductRecord(folder).value_or(ProductRecord{}), {}};
         ProductRecord& record = product.record;
         for (auto [field, fallback] :
-             {std::pair{&record.address, &product.manifest.address}, std::pair{&record.site, &product.manifest.site},
-              std::pair{&record.itemId, &product.manifest.itemId}}) {
+             {std::pair{&record.address, &listed.address}, std::pair{&record.site, &listed.site},
+              std::pair{&record.itemId, &listed.itemId}, std::pair{&record.title, &listed.title}}) {
             if (field->empty())
                 *field = *fallback;
         }
-        AttachColourFiles(product.manifest, record);
+        AttachColourFiles(listed, record);
+        for (const ManifestRow& row : listed.rows) {
+            const bool downloaded = row.status == ManifestRow::Status::Downloaded;
+            product.pictures.push_back({row.kind, row.address, downloaded ? row.fileName : std::string()});
+        }
         products.push_back(std::move(product));
     }
     return products;

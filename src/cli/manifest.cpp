@@ -26,12 +26,6 @@ namespace {
 
 using json = nlohmann::json;
 
-const std::array<std::pair<PictureKind, const char*>, 4> kKindNames = {{
-    {PictureKind::MainPicture, "main"},
-    {PictureKind::ColourPicture, "colour"},
-    {PictureKind::DescriptionPicture, "description"},
-    {PictureKind::ProductVideo, "video"},
-}};
 const std::array<std::pair<ManifestRow::Status, const char*>, 4> kRowStatusNames = {{
     {ManifestRow::Status::Pending, "pending"},
     {ManifestRow::Status::Downloaded, "downloaded"},

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "picture_kind.h"
+
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vorla {
@@ -53,6 +57,14 @@ struct ProductRecord {
 };
 
 inline constexpr const char* kProductRecordFileName = "product.json";
+
+// The words for the kinds of rows in the files Vorla writes (manifest.json, the list of pictures).
+inline constexpr std::array<std::pair<PictureKind, const char*>, 4> kKindNames = {{
+    {PictureKind::MainPicture, "main"},
+    {PictureKind::ColourPicture, "colour"},
+    {PictureKind::DescriptionPicture, "description"},
+    {PictureKind::ProductVideo, "video"},
+}};
 
 // The record as product.json holds it (UTF-8 JSON, empty fields left out, attributes as an array in the page's
 // order), and read back; nothing when the text is no such record.

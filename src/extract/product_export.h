@@ -1,6 +1,5 @@
 #pragma once
 
-#include "manifest.h"
 #include "product_record.h"
 
 #include <string>
@@ -19,11 +18,18 @@ enum class ExportFormat {
 // Where the pictures of an import file are: at their addresses on the web, or the files in the product folder.
 enum class PictureSource { Web, Files };
 
-// One product folder as the export reads it.
+// A listed picture of a product: its kind, address and, once downloaded, its file in the product's folder.
+struct ExportPicture {
+    PictureKind kind = PictureKind::DescriptionPicture;
+    std::string address;
+    std::string file; // empty: not downloaded
+};
+
+// One product as the export reads it: from its folder (command line) or the window's list.
 struct ExportProduct {
     std::string folder; // as given; a picture's file is written as folder/name
     ProductRecord record;
-    Manifest manifest;
+    std::vector<ExportPicture> pictures; // in the list's order
 };
 
 // The file's text: CSV as RFC 4180 writes it (CRLF, fields in double quotes where they need them), UTF-8, with a BOM

@@ -68,6 +68,14 @@ std::string htmlEscaped(std::string_view text) {
     return out;
 }
 
+const char* kindName(PictureKind kind) {
+    for (const auto& [entry, name] : kKindNames) {
+        if (entry == kind)
+            return name;
+    }
+    return "";
+}
+
 // The page's attributes as a description: one paragraph each, the page's text escaped.
 std::string attributesHtml(const ProductRecord& record) {
     std::string html;
@@ -77,9 +85,7 @@ std::string attributesHtml(const ProductRecord& record) {
 }
 
 std::string titleOf(const ExportProduct& product) {
-    if (!product.record.title.empty())
-        return product.record.title;
-    return product.manifest.title.empty() ? ProductHandle(product.record) : product.manifest.title;
+    return product.record.title.empty() ? ProductHandle(product.record) : product.record.title;
 }
 
 // A picture as the import file names it: its address, or its file in the product folder (empty when it has none).
@@ -92,11 +98,10 @@ std::string pictureOf(const ExportProduct& product, PictureSource source, const 
 
 std::vector<std::string> mainPictures(const ExportProduct& product, PictureSource source) {
     std::vector<std::string> pictures;
-    for (const ManifestRow& row : product.manifest.rows) {
+    for (const ExportPicture& row : product.pictures) {
         if (row.kind != PictureKind::MainPicture)
             continue;
-        const bool downloaded = row.status == ManifestRow::Status::Downloaded;
-        std::string picture = pictureOf(product, source, row.address, downloaded ? row.fileName : std::string());
+        std::string picture = pictureOf(product, source, row.address, row.file);
         if (!picture.empty())
             pictures.push_back(std::move(picture));
     }
@@ -219,7 +224,7 @@ void wooProduct(Table& table, const ExportProduct& product, PictureSource source
 }
 
 void pictureRows(Table& table, const ExportProduct& product) {
-    for (const ManifestRow& row : product.manifest.rows) {
+    for (const ExportPicture& row : product.pictures) {
         std::string colourName;
         for (const RecordColour& colour : product.record.colours) {
             if (row.kind == PictureKind::ColourPicture && colour.picture == row.address) {
@@ -227,11 +232,10 @@ void pictureRows(Table& table, const ExportProduct& product) {
                 break;
             }
         }
-        const bool downloaded = row.status == ManifestRow::Status::Downloaded && !row.fileName.empty();
         table.add({{"product", titleOf(product)},
-                   {"kind", KindName(row.kind)},
+                   {"kind", kindName(row.kind)},
                    {"colour", colourName},
-                   {"file", downloaded ? product.folder + "/" + row.fileName : std::string()},
+                   {"file", row.file.empty() ? std::string() : product.folder + "/" + row.file},
                    {"address", row.address}});
     }
 }
