@@ -464,6 +464,9 @@ void TMainForm::buildPictureList() {
     N2 = ListPopupMenu->addAction(QIcon(":/icons/menu-open.png"), QString::fromUtf8("打开网址"));
     N1 = ListPopupMenu->addAction(QIcon(":/icons/menu-copy.png"), QString::fromUtf8("复制网址"));
     N3 = ListPopupMenu->addAction(QIcon(":/icons/menu-delete.png"), QString::fromUtf8("删除网址"));
+    ListPopupMenu->addSeparator();
+    ExportAction = ListPopupMenu->addAction(QString::fromUtf8("导出商品"));
+    ExportAction->setObjectName("ExportAction");
     connect(PicListView, &QWidget::customContextMenuRequested, this,
             [this](QPoint at) { ListPopupMenu->popup(PicListView->viewport()->mapToGlobal(at)); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "download_pictures.h"
+#include "product_export.h"
 #include "product_record.h"
 
 #include <mutex>
@@ -30,5 +31,11 @@ private:
 // colour pictures named by their colours first when asked (never over a file that is there). Returns false when
 // the record cannot be written.
 bool WriteDownloadRecord(const DownloadRequest& request, ProductRecord record, bool nameColours);
+
+// The window's "导出商品": the listed product's import file (or list of pictures), with the pictures' addresses;
+// a picture's file where the download left one in the folder (under its plain name, or the colour's name that
+// the record gives). Returns false when the file cannot be written.
+bool WriteWindowExport(const std::string& file, ExportFormat format, const std::string& folder, const PictureList& list,
+                       ProductRecord record);
 
 } // namespace vorla
