@@ -235,7 +235,8 @@ std::string LayoutPictureAddress(std::string_view raw, const LayoutRule& rule, S
 }
 
 PageLayoutReader::PageLayoutReader(std::string_view page, SiteCode site)
-    : m_page(page), m_site(site), m_layouts(PageLayouts(site)), m_objectValues(m_layouts.size()) {}
+    : m_page(page), m_site(site), m_layouts(PageLayouts(site)), m_objectValues(m_layouts.size()),
+      m_recordObjects(m_layouts.size()), m_parsed(m_layouts.size(), false) {}
 
 PageLayoutReader::~PageLayoutReader() = default;
 
@@ -278,8 +279,11 @@ const std::vector<std::vector<std::string>>& PageLayoutReader::objectValues(std:
     std::vector<std::string_view> paths;
     for (const LayoutRule& rule : rules)
         paths.push_back(rule.path);
-    const std::unique_ptr<JsonDocument> document = parseObject(layout);
+    std::unique_ptr<JsonDocument> document = parseObject(layout);
     values = document ? document->strings(paths) : std::vector<std::vector<std::string>>(rules.size());
+    m_parsed[layout] = true;
+    if (keepsRecord(m_layouts[layout].record))
+        m_recordObjects[layout] = std::move(document);
     return *values;
 }
 
@@ -352,7 +356,11 @@ bool PageLayoutReader::readRecord(ProductRecord& record) {
         const PageLayout& row = m_layouts[layout];
         if (!keepsRecord(row.record) || !text::contains(m_page, row.sign))
             continue;
-        const std::unique_ptr<JsonDocument> document = parseObject(layout);
+        if (!m_parsed[layout]) {
+            m_recordObjects[layout] = parseObject(layout);
+            m_parsed[layout] = true;
+        }
+        const JsonDocument* document = m_recordObjects[layout].get();
         if (!document)
             continue;
         const JsonNode root = document->root();

@@ -39,7 +39,7 @@ public:
     bool listDescriptionPictures(PictureListPort& list, std::string_view document);
 
     // Fills the record's fields from the first layout of the page that keeps a record and whose object is there;
-    // true when one was read. The object is parsed again for this: the listing let go of it.
+    // true when one was read. The object the listing parsed is read again, not parsed again.
     bool readRecord(ProductRecord& record);
 
 private:
@@ -53,6 +53,9 @@ private:
     const std::vector<PageLayout>& m_layouts;
     // Per layout, once its object was read: the strings at each rule's path (none for a rule without a path).
     std::vector<std::optional<std::vector<std::vector<std::string>>>> m_objectValues;
+    // Per layout that keeps a record, its object once parsed (null: not parsed, or not there).
+    std::vector<std::unique_ptr<JsonDocument>> m_recordObjects;
+    std::vector<bool> m_parsed;
 };
 
 // A raw value through a layout's fix-up and the normaliser, as it would be listed (empty: dropped).
