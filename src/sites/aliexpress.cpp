@@ -26,7 +26,10 @@ std::vector<PageLayout> layouts() {
                         .valueId = "propertyValueId",
                         .attributes = "specsModule.props[]",
                         .attributeName = "attrName",
-                        .attributeValue = "attrValue"}},
+                        .attributeValue = "attrValue",
+                        .skus = "skuModule.skuPriceList[]",
+                        .skuValues = "skuPropIds",
+                        .skuPrice = "skuVal.skuAmount.value"}},
             // Colours and description are left to the site's own scripts: the page holds the gallery only.
             {.name = "2023–2025",
              .json = {.marker = "window._d_c_.DCData"},

@@ -72,7 +72,10 @@ struct LayoutRule {
 // text the page wrote; empty: not kept there). The choices are the objects at `groups`, each named at `groupName`
 // with its values at `values`; a value has its name, picture, price and id at the fields below. The first group
 // whose values have pictures holds the colours (their pictures read as the layout's Colour rule reads them); the
-// others are options. Attributes are the objects at `attributes`, each with its name and value.
+// others are options. Attributes are the objects at `attributes`, each with its name and value. A colour's price,
+// where its value has none: the SKUs at `skus` name the values they are made of at `skuValues` (ids in a text such
+// as "1627207:28320;20509:28314" or "29,100014064"); a SKU's price is at `skuPrice` in it, or at `keyedPrice` in
+// the member of the object at `skuPrices` named by its `skuKey`. The colour's price is the one its SKUs agree on.
 struct RecordPaths {
     std::string_view itemId = {};
     std::string_view title = {};
@@ -91,6 +94,12 @@ struct RecordPaths {
     std::string_view attributes = {};
     std::string_view attributeName = {};
     std::string_view attributeValue = {};
+    std::string_view skus = {};
+    std::string_view skuValues = {};
+    std::string_view skuPrice = {};
+    std::string_view skuKey = {};
+    std::string_view skuPrices = {};
+    std::string_view keyedPrice = {};
 };
 
 // One layout of a site's product pages. A layout applies to a page that holds its sign (empty: any page) and,

@@ -83,7 +83,12 @@ PageLayout IceLayout() {
                        .valueId = "vid",
                        .attributes = "loaderData.home.data.res.componentsVO.extensionInfoVO.infos[].items[]",
                        .attributeName = "title",
-                       .attributeValue = "text[]"}};
+                       .attributeValue = "text[]",
+                       .skus = "loaderData.home.data.res.skuBase.skus[]",
+                       .skuValues = "propPath",
+                       .skuKey = "skuId",
+                       .skuPrices = "loaderData.home.data.res.skuCore.sku2info",
+                       .keyedPrice = "price.priceText"}};
 }
 
 // Tmall and Taobao, 2020–2023: the description address on the newer description hosts, quoted as before.

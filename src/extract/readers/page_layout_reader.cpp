@@ -201,6 +201,47 @@ void readChoices(const JsonNode& root, const PageLayout& layout, SiteCode site, 
     }
 }
 
+// Whether the id stands as a whole among the ids of the text ("1627207:28320;20509:28314" holds "28320").
+bool namesId(std::string_view ids, std::string_view id) {
+    for (std::size_t at = ids.find(id); at != npos; at = ids.find(id, at + 1)) {
+        const bool startsHere = at == 0 || std::string_view(":;,").find(ids[at - 1]) != npos;
+        const std::size_t end = at + id.size();
+        if (startsHere && (end == ids.size() || std::string_view(":;,").find(ids[end]) != npos))
+            return true;
+    }
+    return false;
+}
+
+// The colours without a price of their own get the price their SKUs agree on.
+void readSkuPrices(const JsonNode& root, const RecordPaths& paths, ProductRecord& record) {
+    if (paths.skus.empty() || paths.skuValues.empty())
+        return;
+    std::vector<std::pair<std::string, std::string>> skus; // the values' ids, the price
+    const std::vector<JsonNode> keyed = paths.skuPrices.empty() ? std::vector<JsonNode>() : root.nodes(paths.skuPrices);
+    for (const JsonNode& sku : root.nodes(paths.skus)) {
+        std::string price = paths.skuPrice.empty() ? std::string() : sku.text(paths.skuPrice);
+        const std::string key = paths.skuKey.empty() ? std::string() : sku.text(paths.skuKey);
+        if (price.empty() && !keyed.empty() && !key.empty() && key.find('.') == std::string::npos)
+            price = keyed.front().text(key + "." + std::string(paths.keyedPrice));
+        if (!price.empty())
+            skus.emplace_back(sku.text(paths.skuValues), price);
+    }
+    for (RecordColour& colour : record.colours) {
+        if (!colour.price.empty() || colour.sku.empty())
+            continue;
+        std::optional<std::string> agreed;
+        bool differ = false;
+        for (const auto& [ids, price] : skus) {
+            if (!namesId(ids, colour.sku))
+                continue;
+            differ = differ || (agreed && *agreed != price);
+            agreed = price;
+        }
+        if (agreed && !differ)
+            colour.price = text::trimBlank(*agreed);
+    }
+}
+
 void readAttributes(const JsonNode& root, const RecordPaths& paths, ProductRecord& record) {
     if (paths.attributes.empty())
         return;
@@ -373,6 +414,7 @@ bool PageLayoutReader::readRecord(ProductRecord& record) {
         fill(record.highPrice, root, paths.highPrice);
         fill(record.shop, root, paths.shop);
         readChoices(root, row, m_site, record);
+        readSkuPrices(root, paths, record);
         readAttributes(root, paths, record);
         return true;
     }
