@@ -464,6 +464,9 @@ void TMainForm::buildPictureList() {
     N2 = ListPopupMenu->addAction(QIcon(":/icons/menu-open.png"), QString::fromUtf8("打开网址"));
     N1 = ListPopupMenu->addAction(QIcon(":/icons/menu-copy.png"), QString::fromUtf8("复制网址"));
     N3 = ListPopupMenu->addAction(QIcon(":/icons/menu-delete.png"), QString::fromUtf8("删除网址"));
+    ListPopupMenu->addSeparator();
+    ExportAction = ListPopupMenu->addAction(QString::fromUtf8("导出商品"));
+    ExportAction->setObjectName("ExportAction");
     connect(PicListView, &QWidget::customContextMenuRequested, this,
             [this](QPoint at) { ListPopupMenu->popup(PicListView->viewport()->mapToGlobal(at)); });
 }
@@ -557,6 +560,7 @@ void TMainForm::LoadSettings() {
     PicHeightEdit->setText(fromStd(s.picHeight));
     NoSkuCheckBox->setChecked(s.noSku);
     CutAtBlankCheckBox->setChecked(s.cutAtBlank);
+    m_nameColours = s.nameColours;
     SnapLabeledEdit->setText(fromStd(s.snap));
     ImageSaveDir->setEditText(fromStd(s.imageSaveDir));
     m_unusableSaveDir = s.unusableSaveDir;
@@ -575,6 +579,7 @@ void TMainForm::SaveSettings() {
     s.picHeight = toStd(PicHeightEdit->text());
     s.noSku = NoSkuCheckBox->isChecked();
     s.cutAtBlank = CutAtBlankCheckBox->isChecked();
+    s.nameColours = m_nameColours;
     s.snap = toStd(SnapLabeledEdit->text());
     s.imageSaveDir = toStd(ImageSaveDir->currentText());
     if (!m_unusableSaveDir.empty() && ImageSaveDir->currentText() == m_saveDirShownInstead)

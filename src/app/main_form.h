@@ -9,6 +9,8 @@
 #include "list_command_port.h"
 #include "picture_fetcher.h"
 #include "picture_list_model.h"
+#include "product_export.h"
+#include "product_record_window.h"
 #include "settings_file.h"
 #include "site_hosts.h"
 
@@ -108,6 +110,9 @@ public:
     void N1Click();
     void N2Click();
     void N3Click();
+    void ExportActionClick();
+    // Writes the listed product's import file (or list of pictures) to the file; the status line says how it went.
+    void exportProduct(const QString& file, ExportFormat format);
     void SpeedButton3Click();
     void Label12Click();
     void HandleDroppedFolder(QObject* target, const QMimeData* data);
@@ -166,6 +171,7 @@ public:
     QAction* N1 = nullptr;             // "复制网址"
     QAction* N2 = nullptr;             // "打开网址"
     QAction* N3 = nullptr;             // "删除网址"
+    QAction* ExportAction = nullptr;   // "导出商品"
     QAction* OpenPageAction = nullptr; // the address box's button that opens a page saved by the browser
     TAboutForm* AboutForm = nullptr;
 
@@ -225,6 +231,9 @@ private:
     PictureListModel* m_model = nullptr;
     std::shared_ptr<UiBridge> m_bridge;
     std::stop_source m_stopJobs; // set when the window closes: every job stops at its next step
+    // What the listed product's page stated, for product.json beside its pictures; NameColours of the settings.
+    std::shared_ptr<ProductRecordSlot> m_record = std::make_shared<ProductRecordSlot>();
+    bool m_nameColours = false;
 };
 
 } // namespace vorla

@@ -4,6 +4,7 @@
 
 #include "address_intake.h"
 #include "conversion_window_port.h"
+#include "download_folder.h"
 #include "download_window_port.h"
 #include "extraction_job.h"
 #include "extraction_window_port.h"
@@ -54,6 +55,7 @@ void TMainForm::wireJobs() {
     connect(N1, &QAction::triggered, this, &TMainForm::N1Click);
     connect(N2, &QAction::triggered, this, &TMainForm::N2Click);
     connect(N3, &QAction::triggered, this, &TMainForm::N3Click);
+    connect(ExportAction, &QAction::triggered, this, &TMainForm::ExportActionClick);
     connect(PicListView, &QAbstractItemView::doubleClicked, this, &TMainForm::N2Click);
     connect(PhoneWComboBox->lineEdit(), &QLineEdit::textEdited, this, [this] { PhoneWComboBoxChange(-1); });
     connect(PhoneWComboBox, &QComboBox::activated, this, &TMainForm::PhoneWComboBoxChange);
@@ -148,10 +150,16 @@ void TMainForm::startExtraction(
         DownSpeedButton->setEnabled(true);
     OKSpeedButton->setEnabled(false);
     auto port = std::make_shared<ExtractionWindowPort>(m_bridge, this);
+    m_record->set(std::nullopt);
     // The ending is shown through the same port, so that it follows everything the job handed over.
-    startJobThread([job = std::move(job), port, transport = m_transport, jar = m_cookieJar,
-                    stop = m_stopJobs.get_token()] { ShowExtractionEnding(job(*port, transport, *jar, stop), *port); },
-                   [this] { OKSpeedButton->setEnabled(true); });
+    startJobThread(
+        [job = std::move(job), port, transport = m_transport, jar = m_cookieJar, stop = m_stopJobs.get_token(),
+         record = m_record] {
+            const ExtractionResult result = job(*port, transport, *jar, stop);
+            record->set(result.record);
+            ShowExtractionEnding(result, *port);
+        },
+        [this] { OKSpeedButton->setEnabled(true); });
 }
 
 namespace {
@@ -221,8 +229,12 @@ void TMainForm::DownSpeedButtonClick() {
         m_fetcherFactory ? m_fetcherFactory : HttpPictureFetcher::factory(m_transport, m_pageCookies);
     // The ending is shown through the same port, so that it follows every row's mark.
     startJobThread(
-        [request = std::move(request), port, fetchers, stop = m_stopJobs.get_token()] {
-            ShowDownloadEnding(DownloadPictures(request, *port, fetchers, stop), *port);
+        [request = std::move(request), port, fetchers, stop = m_stopJobs.get_token(), record = m_record->get(),
+         nameColours = m_nameColours] {
+            const DownloadResult result = DownloadPictures(request, *port, fetchers, stop);
+            if (record)
+                WriteDownloadRecord(request, *record, nameColours);
+            ShowDownloadEnding(result, *port);
         },
         [this] { downloadJobEnabled(true); });
 }
@@ -295,6 +307,46 @@ void TMainForm::N2Click() {
 void TMainForm::N3Click() {
     const int row = selectedRow();
     m_model->editRows([row](PictureList& list) { DeleteSelectedRow(list, row); });
+}
+
+namespace {
+
+// The export's formats as the save dialog offers them.
+const std::array<std::pair<const char*, ExportFormat>, 3> kExportFilters = {{
+    {"Shopify 商品 CSV (*.csv)", ExportFormat::Shopify},
+    {"WooCommerce 商品 CSV (*.csv)", ExportFormat::WooCommerce},
+    {"图片清单 CSV (*.csv)", ExportFormat::Pictures},
+}};
+
+} // namespace
+
+void TMainForm::ExportActionClick() {
+    QStringList filters;
+    for (const auto& [filter, format] : kExportFilters)
+        filters << QString::fromUtf8(filter);
+    QString chosen = filters.front();
+    const QString file = QFileDialog::getSaveFileName(
+        this, QString::fromUtf8("导出商品"),
+        QString::fromStdString(DownloadFolder(ImageSaveDir->currentText().toStdString()) + "/product.csv"),
+        filters.join(";;"), &chosen);
+    if (file.isEmpty())
+        return;
+    for (const auto& [filter, format] : kExportFilters) {
+        if (chosen == QString::fromUtf8(filter))
+            exportProduct(file, format);
+    }
+}
+
+void TMainForm::exportProduct(const QString& file, ExportFormat format) {
+    std::optional<ProductRecord> record = m_record->get();
+    if (!record) {
+        record.emplace();
+        record->address = TBURLEdit->text().trimmed().toStdString();
+    }
+    const bool written =
+        WriteWindowExport(file.toStdString(), format, DownloadFolder(ImageSaveDir->currentText().toStdString()),
+                          m_model->list(), std::move(*record));
+    Dovrik((written ? QString::fromUtf8("商品已导出到 ") : QString::fromUtf8("无法写入 ")) + file);
 }
 
 } // namespace vorla

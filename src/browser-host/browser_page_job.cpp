@@ -29,6 +29,7 @@ ExtractionEnding extract(const BrowserPage& page, RecordingExtractionPort& port,
     result.rowCount = fromPage.rowCount;
     result.detail = fromPage.detail;
     result.failure = fromPage.failure;
+    result.record = fromPage.record;
     return fromPage.ending;
 }
 

@@ -19,6 +19,7 @@ struct BatchOptions {
     bool mainAndColour = true; // the window's "MainPictuer"
     bool background = false;   // the window's "Background"
     bool dedupe = false;
+    bool nameColours = false; // colour pictures named by their colour, from the product's record
     bool retryFailed = false;
     bool stopWhenBlocked = false;
     std::chrono::milliseconds delay{1000};

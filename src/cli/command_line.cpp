@@ -13,6 +13,8 @@ int RunCommandLine(int argc, char** argv) {
         return commandLine.exitCode;
     if (commandLine.command == CommandLine::Command::Convert)
         return RunConvertCommand(commandLine.convert, stdout);
+    if (commandLine.command == CommandLine::Command::Export)
+        return RunExportCommand(commandLine.exportRequest, stdout);
     const std::optional<std::vector<std::string>> addresses = BatchAddresses(commandLine);
     if (!addresses)
         return kExitUsage;

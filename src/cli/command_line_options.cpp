@@ -36,6 +36,7 @@ struct BatchArguments {
     bool json = false;
     bool stopWhenBlocked = false;
     bool dedupe = false;
+    bool nameColours = false;
     bool retryFailed = false;
     bool verify = false;
     bool dryRun = false;
@@ -178,6 +179,8 @@ void addBatchOptions(CLI::App& command, BatchArguments& args, bool forGet) {
     command.add_option("--phone", args.phone, "Convert each product into phone pictures after its download")
         ->type_name("WIDTH[,MAXHEIGHT[,QUALITY[,FORMAT]]]");
     command.add_flag("--dedupe", args.dedupe, "Remove later copies of identical pictures within a product");
+    command.add_flag("--name-colours", args.nameColours,
+                     "Name each colour picture by its colour as the page names it (05-颜色图-白色.jpg)");
     command.add_flag("--retry-failed", args.retryFailed, "Fetch again the pictures that failed in an earlier run");
     command.add_option("--retry-wait", args.retryWait, "Seconds before the first retry of a picture (default 1)")
         ->check(kSeconds);
@@ -225,6 +228,7 @@ BatchOptions batchOptions(const CLI::App& command, const BatchArguments& args) {
     if (!args.phone.empty())
         options.phone = phoneSettings(args.phone, window);
     options.dedupe = args.dedupe;
+    options.nameColours = args.nameColours || window.nameColours;
     options.retryFailed = args.retryFailed;
     options.retryWait = toMilliseconds(args.retryWait);
     options.connections = args.connections;
@@ -268,6 +272,33 @@ PhoneJobSettings convertSettings(const ConvertArguments& args) {
     };
 }
 
+// What the options of `export` read into.
+struct ExportArguments {
+    std::string format;
+    std::string pictures = "web";
+    std::string output;
+    std::vector<std::string> folders;
+};
+
+void addExportOptions(CLI::App& command, ExportArguments& args) {
+    command.add_option("--format", args.format, "shopify, woocommerce, or csv (one row per picture)")
+        ->required()
+        ->check(CLI::IsMember({"shopify", "woocommerce", "csv"}));
+    command
+        .add_option("--pictures", args.pictures,
+                    "Pictures by their web addresses or by their files in the product folders (default web)")
+        ->check(CLI::IsMember({"web", "files"}));
+    command.add_option("output", args.output, "The CSV file written")->required()->type_name("OUT.csv");
+    command.add_option("folders", args.folders, "Product folders made by get")->required()->type_name("FOLDER");
+}
+
+ExportRequest exportRequest(const ExportArguments& args) {
+    const ExportFormat format = args.format == "shopify"       ? ExportFormat::Shopify
+                                : args.format == "woocommerce" ? ExportFormat::WooCommerce
+                                                               : ExportFormat::Pictures;
+    return {format, args.pictures == "files" ? PictureSource::Files : PictureSource::Web, args.output, args.folders};
+}
+
 } // namespace
 
 CommandLine ParseCommandLine(int argc, char** argv) {
@@ -292,16 +323,25 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     ConvertArguments convertArgs;
     CLI::App* convert = app.add_subcommand("convert", "Convert a folder tree of pictures into phone pictures");
     addConvertOptions(*convert, convertArgs);
+    ExportArguments exportArgs;
+    CLI::App* exportCommand = app.add_subcommand(
+        "export", "Write a shop's import file (Shopify, WooCommerce) or a list of pictures from product folders");
+    addExportOptions(*exportCommand, exportArgs);
 
     CommandLine parsed;
     parsed.exitCode = kUsageError;
     const std::string first = argc > 1 ? argv[1] : "-";
-    if (!first.starts_with("-") && first != "list" && first != "get" && first != "convert") {
-        PrintError("未知的命令 " + first + "（命令有 list、get、convert）");
+    if (!first.starts_with("-") && first != "list" && first != "get" && first != "convert" && first != "export") {
+        PrintError("未知的命令 " + first + "（命令有 list、get、convert、export）");
         return parsed;
     }
     try {
         app.parse(argc, argv);
+        if (exportCommand->parsed()) {
+            parsed.exportRequest = exportRequest(exportArgs);
+            parsed.command = CommandLine::Command::Export;
+            return parsed;
+        }
         if (convert->parsed()) {
             parsed.convert = convertSettings(convertArgs);
             parsed.command = CommandLine::Command::Convert;

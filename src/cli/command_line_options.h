@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch_options.h"
+#include "export_command.h"
 #include "phone_job_settings.h"
 
 #include <optional>
@@ -12,7 +13,7 @@ namespace vorla {
 // The command line read and checked, before anything runs: the command and everything it works from, the
 // window's settings file filling in what the options leave out.
 struct CommandLine {
-    enum class Command { None, List, Get, Convert };
+    enum class Command { None, List, Get, Convert, Export };
     Command command = Command::None;
     int exitCode = 0; // when None: 0 after --help or --version, 2 after a usage error (already printed)
     BatchOptions batch;
@@ -20,6 +21,7 @@ struct CommandLine {
     std::string inputFile;              // -i FILE ("-": standard input), read only when the command runs
     bool json = false;
     PhoneJobSettings convert;
+    ExportRequest exportRequest;
 };
 
 // Reads the arguments; help, the version and usage errors are printed here. Reads no file but the window's

@@ -28,12 +28,6 @@ namespace {
 
 using json = nlohmann::json;
 
-const std::array<std::pair<PictureKind, const char*>, 4> kKindNames = {{
-    {PictureKind::MainPicture, "main"},
-    {PictureKind::ColourPicture, "colour"},
-    {PictureKind::DescriptionPicture, "description"},
-    {PictureKind::ProductVideo, "video"},
-}};
 const std::array<std::pair<ManifestRow::Status, const char*>, 4> kRowStatusNames = {{
     {ManifestRow::Status::Pending, "pending"},
     {ManifestRow::Status::Downloaded, "downloaded"},
@@ -249,13 +243,16 @@ std::string UtcTimestamp() {
 }
 
 bool SaveManifest(const std::string& folder, const Manifest& manifest) {
-    const std::string target = folder + "/" + kManifestFileName;
+    return SaveFolderFile(folder, kManifestFileName, ManifestText(manifest));
+}
+
+bool SaveFolderFile(const std::string& folder, const std::string& name, std::string_view text) {
+    const std::string target = folder + "/" + name;
     // A fresh file of a name of its own, never one that was already there (a link included).
-    std::string temporary = folder + "/." + kManifestFileName + kPartInfix + "XXXXXX.part";
+    std::string temporary = folder + "/." + name + kPartInfix + "XXXXXX.part";
     const int fd = ::mkostemps(temporary.data(), 5, O_CLOEXEC);
     if (fd < 0)
         return false;
-    const std::string text = ManifestText(manifest);
     const bool written = WriteWhole(fd, text);
     if (::close(fd) != 0 || !written || !replaceFile(temporary, target)) {
         ::unlink(temporary.c_str());
@@ -299,8 +296,12 @@ bool IsPlainFileName(std::string_view name) {
 }
 
 bool IsManifestPartName(std::string_view name) {
-    const std::string prefix = std::string(".") + kManifestFileName + kPartInfix;
-    return name.starts_with(prefix) && name.ends_with(".part") && name.size() == prefix.size() + 6 + 5;
+    for (const char* file : {kManifestFileName, kProductRecordFileName}) {
+        const std::string prefix = std::string(".") + file + kPartInfix;
+        if (name.starts_with(prefix) && name.ends_with(".part") && name.size() == prefix.size() + 6 + 5)
+            return true;
+    }
+    return false;
 }
 
 std::string KindName(PictureKind kind) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "picture_list.h"
+#include "product_record.h"
 
 #include <cstdint>
 #include <optional>
@@ -74,6 +75,8 @@ std::string UtcTimestamp();
 // Writes folder/manifest.json atomically, through a new temporary file of a name of its own. Returns false when it
 // cannot be written.
 bool SaveManifest(const std::string& folder, const Manifest& manifest);
+// Writes folder/name atomically in the same way (product.json too).
+bool SaveFolderFile(const std::string& folder, const std::string& name, std::string_view text);
 
 // A manifest as read from its folder. Damaged: not JSON, or it breaks the manifest's own rules (a field of the
 // wrong type, a number that is no whole number or out of range, a row number listed twice, a duplicate of a row
@@ -93,7 +96,7 @@ std::optional<Manifest> LoadManifest(const std::string& folder);
 
 // A name of a file right inside a folder: not empty, no separator, not "." or "..".
 bool IsPlainFileName(std::string_view name);
-// Whether the name is one SaveManifest gives its temporary files.
+// Whether the name is one SaveManifest (or SaveFolderFile for product.json) gives its temporary files.
 bool IsManifestPartName(std::string_view name);
 
 std::string KindName(PictureKind kind); // "main", "colour", "description", "video"

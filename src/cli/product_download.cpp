@@ -5,6 +5,7 @@
 #include "picture_file_name.h"
 #include "product_extraction.h"
 #include "product_name.h"
+#include "product_record_file.h"
 #include "sha256_digest.h"
 #include "stop_request.h"
 #include "text_util.h"
@@ -232,8 +233,7 @@ ProductDownload::Listing ProductDownload::list(const std::string& address, SiteC
         plan(address, site, listing.folder, listing.manifest, listing.listedBefore, listing.report);
         return listing;
     }
-    listing.fetch =
-        listing.listedBefore || listAnew(address, site, savedPage, listing.manifest, listing.folder, listing.report);
+    listing.fetch = listing.listedBefore || listAnew(address, site, savedPage, listing);
     return listing;
 }
 
@@ -245,6 +245,7 @@ ProductReport ProductDownload::finish(Listing& listing) {
         if (listing.listedBefore)
             report.changed = checkFiles(listing.folder, listing.manifest, m_options.verify);
         fetchRows(listing.folder, listing.manifest, listing.listedBefore, report);
+        writeRecord(listing);
         const bool finished =
             report.outcome == ProductReport::Outcome::Done || report.outcome == ProductReport::Outcome::Skipped;
         if (m_options.phone && finished && !StopRequest::requested())
@@ -288,7 +289,10 @@ void ProductDownload::plan(const std::string& address, SiteCode site, const std:
 }
 
 bool ProductDownload::listAnew(const std::string& address, SiteCode site, const std::filesystem::path& savedPage,
-                               Manifest& manifest, std::string& folder, ProductReport& report) {
+                               Listing& listing) {
+    Manifest& manifest = listing.manifest;
+    std::string& folder = listing.folder;
+    ProductReport& report = listing.report;
     if (site < kFirstSite && savedPage.empty()) {
         report.outcome = ProductReport::Outcome::Failed;
         report.reason = "不是受支持网站的商品页地址";
@@ -296,6 +300,7 @@ bool ProductDownload::listAnew(const std::string& address, SiteCode site, const 
     }
     const ProductExtraction extraction = ExtractProduct(productRequest(address, site, savedPage));
     manifest = listedManifest(address, site, extraction);
+    listing.record = extraction.result.record;
     const std::string key = ProductKey(manifest.site, manifest.itemId);
     if (extraction.outcome == ProductExtraction::Outcome::Listed && !manifest.rows.empty()) {
         folder = chooseFolder(key, manifest);
@@ -384,6 +389,25 @@ void ProductDownload::fetchRows(const std::string& folder, Manifest& manifest, b
         report.reason = "已完成";
     } else {
         report.outcome = ProductReport::Outcome::Done;
+    }
+}
+
+// The product's record beside its manifest: what its page stated (read now, or by an earlier run), each colour with
+// the file of its picture, the colour pictures named by their colours when asked for.
+void ProductDownload::writeRecord(Listing& listing) {
+    std::optional<ProductRecord> record = listing.record ? listing.record : LoadProductRecord(listing.folder);
+    if (!record)
+        return;
+    if (record->itemId.empty())
+        record->itemId = listing.manifest.itemId;
+    if (m_options.nameColours && NameColourFiles(listing.folder, listing.manifest, *record) &&
+        !SaveManifest(listing.folder, listing.manifest))
+        m_outputBroken = true;
+    AttachColourFiles(listing.manifest, *record);
+    if (!SaveFolderFile(listing.folder, kProductRecordFileName, ProductRecordText(*record))) {
+        listing.report.outcome = ProductReport::Outcome::Failed;
+        listing.report.reason = "商品记录无法写入";
+        m_outputBroken = true;
     }
 }
 

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vorla {
@@ -38,8 +39,9 @@ public:
         ProductReport report; // so far; final when there is nothing to fetch
         Manifest manifest;
         std::string folder;
-        bool listedBefore = false; // the rows come from an earlier run's manifest
-        bool fetch = false;        // its rows are to be fetched
+        bool listedBefore = false;           // the rows come from an earlier run's manifest
+        bool fetch = false;                  // its rows are to be fetched
+        std::optional<ProductRecord> record; // what its page stated, when it was listed anew and stated any
         std::chrono::steady_clock::time_point start;
         bool blocked() const { return report.outcome == ProductReport::Outcome::Blocked; }
     };
@@ -58,8 +60,8 @@ public:
 private:
     void plan(const std::string& address, SiteCode site, const std::string& folder, Manifest& manifest, bool listed,
               ProductReport& report);
-    bool listAnew(const std::string& address, SiteCode site, const std::filesystem::path& savedPage, Manifest& manifest,
-                  std::string& folder, ProductReport& report);
+    bool listAnew(const std::string& address, SiteCode site, const std::filesystem::path& savedPage, Listing& listing);
+    void writeRecord(Listing& listing);
     std::string chooseFolder(const std::string& key, const Manifest& manifest);
     void fetchRows(const std::string& folder, Manifest& manifest, bool wasListed, ProductReport& report);
     void convertToPhone(const std::string& folder, Manifest& manifest, ProductReport& report);

@@ -165,7 +165,9 @@ void convertAll(const PhoneJobSettings& settings, ConversionPort& port, const st
     if (settings.clean) {
         deletePhonePictures(settings.outputFolder);
     }
-    const std::vector<std::string> files = ListFolderFiles(settings.inputFolder);
+    std::vector<std::string> files = ListFolderFiles(settings.inputFolder);
+    // The product record that a download writes beside its pictures is no picture the job passes over.
+    std::erase_if(files, [](const std::string& path) { return fileName(path) == "product.json"; });
     const PhoneOutput output{settings.outputFolder, settings.outputExtension,
                              phoneFormatForExtension(settings.outputExtension), settings.quality, settings.cutAtBlank};
     const std::optional<int> width = parsePanelInteger(settings.widthText);

@@ -74,6 +74,7 @@ ExtractionResult RunExtraction(const ExtractionRequest& request, ExtractionPort&
         result.detail = fromPage.detail;
         result.failure = fromPage.failure;
         result.redirectedHome = fromPage.redirectedHome;
+        result.record = fromPage.record;
         return fromPage.ending;
     });
 }

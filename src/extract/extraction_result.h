@@ -1,10 +1,12 @@
 #pragma once
 
 #include "http_client.h"
+#include "product_record.h"
 #include "site_code.h"
 #include "text_decode.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace vorla {
@@ -46,6 +48,7 @@ struct ExtractionResult {
                               // as it arrived, its status, its Retry-After)
     bool redirectedHome = false;               // Gone: the product's address led to the site's home page
     TextEncoding encoding = TextEncoding::Gbk; // how the site's replies are read (an error page's body too)
+    std::optional<ProductRecord> record = {};  // Listed: what the page states of the product, where it states any
 
     bool listedAny() const { return added > 0; }
 };

@@ -54,8 +54,12 @@ private:
         m_documents.release();
         if (ending == Ending::Listed)
             m_result.rowCount = m_port.rowCount();
+        if (ending == Ending::Listed || ending == Ending::NoDescriptionAddress ||
+            ending == Ending::DescriptionNotNamed || ending == Ending::DescriptionUnavailable)
+            readRecord();
         return ending;
     }
+    void readRecord();
 
     const ProductPage& m_page;
     RecordingExtractionPort& m_port;
@@ -90,6 +94,17 @@ bool holdsProduct(const ProductPage& page) {
     layouts.listPictures(counting, LayoutSection::Colour);
     const bool anchored = !site.description.anchor.empty() && HasDescriptionAnchor(page.text, page.site);
     return counting.offered > 0 || anchored || !layouts.address(LayoutSection::DescriptionAddress).empty();
+}
+
+// What the page states of its product: today's layouts first, then its standard data for what they leave empty.
+void PageExtraction::readRecord() {
+    ProductRecord record;
+    record.address = m_page.address;
+    record.site = std::string(ProfileOf(m_page.site).name);
+    m_layouts.readRecord(record);
+    FillStandardRecord(m_page.asLayoutsRead(), record);
+    if (record.statesAnything())
+        m_result.record = std::move(record);
 }
 
 Ending PageExtraction::run() {

@@ -22,6 +22,7 @@ const std::vector<SettingRow>& settingsTable() {
         {"ImageSaveDir", SaveFolder, &Settings::imageSaveDir, ""},
         {"NoSku", Flag, &Settings::noSku, "0"},
         {"CutAtBlank", Flag, &Settings::cutAtBlank, "0"},
+        {"NameColours", Flag, &Settings::nameColours, "0"},
         {"Snap", Text, &Settings::snap, std::to_string(kDefaultCaptureSize)},
     };
     return table;

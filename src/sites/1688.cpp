@@ -12,7 +12,21 @@ std::vector<PageLayout> layouts() {
              .rules = {fromJson(Gallery, "result.data.gallery.fields.offerImgList[]"),
                        fromJson(Colour, "result.data.Root.fields.dataJson.skuModel.skuProps[].value[].imageUrl"),
                        fromJson(Video, "result.data.gallery.fields.video"),
-                       fromJson(DescriptionAddress, "result.data.description.fields.detailUrl")}},
+                       fromJson(DescriptionAddress, "result.data.description.fields.detailUrl")},
+             .record = {.itemId = "result.global.globalData.offerId",
+                        .title = "result.global.globalData.subject",
+                        .price = "result.data.Root.fields.dataJson.tempModel.offerPrice",
+                        .lowPrice = "result.data.Root.fields.dataJson.tempModel.priceRange.low",
+                        .highPrice = "result.data.Root.fields.dataJson.tempModel.priceRange.high",
+                        .shop = "result.data.Root.fields.dataJson.tempModel.companyName",
+                        .groups = "result.data.Root.fields.dataJson.skuModel.skuProps[]",
+                        .groupName = "prop",
+                        .values = "value[]",
+                        .valueName = "name",
+                        .valuePicture = "imageUrl",
+                        .attributes = "result.data.Root.fields.dataJson.productFeatureList[]",
+                        .attributeName = "name",
+                        .attributeValue = "value"}},
             browserCopyGallery("original&quot;:&quot;", "&quot;", {"nav nav-tabs fd-clr", "list-leading"})};
 }
 

@@ -20,13 +20,18 @@ std::vector<PageLayout> layouts() {
                                .sectionStart = "img-hover",
                                .sectionEnd = "</ul>",
                                .prefix = pictureZone()}}};
+    // The item's own data: its name and id (the price is no part of the page).
+    PageLayout item{.name = "page config",
+                    .json = {.marker = "var pageConfig", .innerKey = "product:"},
+                    .record = {.itemId = "skuid", .title = "name", .shop = "shopName"}};
     return {{.name = "description api",
              .rules = {fromAttribute(DescriptionPictures, "img", "src"),
                        fromAttribute(DescriptionPictures, "img", "data-lazyload"),
                        fromTokens(DescriptionPictures, "background-image:url(", ")", LayoutFixUp::TrimQuotes),
                        fromTokens(DescriptionPictures, "background-image: url(", ")", LayoutFixUp::TrimQuotes)},
              .documentField = "content"},
-            copy};
+            copy,
+            item};
 }
 
 } // namespace

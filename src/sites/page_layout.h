@@ -68,6 +68,40 @@ struct LayoutRule {
     LayoutFixUp fixUp = LayoutFixUp::None;
 };
 
+// Where a layout's JSON object keeps what the product record holds (JsonDocument paths; a number counts as the
+// text the page wrote; empty: not kept there). The choices are the objects at `groups`, each named at `groupName`
+// with its values at `values`; a value has its name, picture, price and id at the fields below. The first group
+// whose values have pictures holds the colours (their pictures read as the layout's Colour rule reads them); the
+// others are options. Attributes are the objects at `attributes`, each with its name and value. A colour's price,
+// where its value has none: the SKUs at `skus` name the values they are made of at `skuValues` (ids in a text such
+// as "1627207:28320;20509:28314" or "29,100014064"); a SKU's price is at `skuPrice` in it, or at `keyedPrice` in
+// the member of the object at `skuPrices` named by its `skuKey`. The colour's price is the one its SKUs agree on.
+struct RecordPaths {
+    std::string_view itemId = {};
+    std::string_view title = {};
+    std::string_view currency = {};
+    std::string_view price = {};
+    std::string_view lowPrice = {};
+    std::string_view highPrice = {};
+    std::string_view shop = {};
+    std::string_view groups = {};
+    std::string_view groupName = {};
+    std::string_view values = {};
+    std::string_view valueName = {};
+    std::string_view valuePicture = {};
+    std::string_view valuePrice = {};
+    std::string_view valueId = {};
+    std::string_view attributes = {};
+    std::string_view attributeName = {};
+    std::string_view attributeValue = {};
+    std::string_view skus = {};
+    std::string_view skuValues = {};
+    std::string_view skuPrice = {};
+    std::string_view skuKey = {};
+    std::string_view skuPrices = {};
+    std::string_view keyedPrice = {};
+};
+
 // One layout of a site's product pages. A layout applies to a page that holds its sign (empty: any page) and,
 // for its JSON rules, its object at the spot. documentField: the description document may be a JSON or JSONP
 // reply whose field of this name holds the HTML that the DescriptionPictures rules read (empty: the document as
@@ -78,6 +112,7 @@ struct PageLayout {
     JsonSpot json = {};
     std::vector<LayoutRule> rules = {};
     std::string_view documentField = {};
+    RecordPaths record = {};
 };
 
 } // namespace vorla

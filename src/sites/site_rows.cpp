@@ -70,7 +70,25 @@ PageLayout IceLayout() {
             .json = {.marker = "window.__ICE_APP_CONTEXT__", .leadIn = "var b"},
             .rules = {fromJson(Gallery, "loaderData.home.data.res.item.images[]"),
                       fromJson(Colour, "loaderData.home.data.res.skuBase.props[].values[].image"),
-                      fromJson(Video, "loaderData.home.data.res.componentsVO.headImageVO.videos[].url")}};
+                      fromJson(Video, "loaderData.home.data.res.componentsVO.headImageVO.videos[].url")},
+            .record = {.itemId = "loaderData.home.data.res.item.itemId",
+                       .title = "loaderData.home.data.res.item.title",
+                       .price = "loaderData.home.data.res.componentsVO.priceVO.price.priceText",
+                       .shop = "loaderData.home.data.res.seller.shopName",
+                       .groups = "loaderData.home.data.res.skuBase.props[]",
+                       .groupName = "name",
+                       .values = "values[]",
+                       .valueName = "name",
+                       .valuePicture = "image",
+                       .valueId = "vid",
+                       .attributes = "loaderData.home.data.res.componentsVO.extensionInfoVO.infos[].items[]",
+                       .attributeName = "title",
+                       .attributeValue = "text[]",
+                       .skus = "loaderData.home.data.res.skuBase.skus[]",
+                       .skuValues = "propPath",
+                       .skuKey = "skuId",
+                       .skuPrices = "loaderData.home.data.res.skuCore.sku2info",
+                       .keyedPrice = "price.priceText"}};
 }
 
 // Tmall and Taobao, 2020–2023: the description address on the newer description hosts, quoted as before.

@@ -40,12 +40,12 @@ inline std::vector<std::string> rowStatuses(const json& manifest) {
     return statuses;
 }
 
-// The files of a product folder but its manifest and the manifest's temporary files.
+// The files of a product folder but its manifest, its product record and the manifest's temporary files.
 inline std::set<std::string> pictureFiles(const fs::path& folder) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (name != "manifest.json" && !name.starts_with(".manifest.json."))
+        if (name != "manifest.json" && name != "product.json" && !name.starts_with(".manifest.json."))
             names.insert(name);
     }
     return names;

@@ -90,4 +90,26 @@ TEST(JsonDocumentTest, LargeTextsParseLikeSmallOnes) {
     EXPECT_FALSE(JsonDocument(text).parsed());
 }
 
+// A node's text is the first string or number at its path, the number as the page wrote it; nodes step into
+// arrays where the path says so, "[]" alone into the value itself; other types and missing fields give nothing.
+TEST(JsonNode, TextsAndNodesAtPaths) {
+    const JsonDocument json(R"({"a":{"id":700100200300,"p":12.5,"neg":-3,"s":"x","n":null,"t":true},)"
+                            R"("list":[{"name":"白色","v":["1","2"]},{"name":7},{"other":1}],"top":[[1],[2,3]]})");
+    ASSERT_TRUE(json.parsed());
+    const JsonNode root = json.root();
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {"a.id", "700100200300"}, {"a.p", "12.5"},         {"a.neg", "-3"},     {"a.s", "x"}, {"a.n", ""}, {"a.t", ""},
+        {"a.none", ""},           {"list[].name", "白色"}, {"list[].v[]", "1"}, {"a", ""}};
+    for (const auto& [path, text] : texts)
+        EXPECT_EQ(root.text(path), text) << path;
+    const std::vector<JsonNode> items = root.nodes("list[]");
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[1].text("name"), "7");
+    EXPECT_EQ(items[2].text("name"), "");
+    EXPECT_EQ(root.nodes("top[]").size(), 2u);
+    EXPECT_EQ(root.nodes("top[]")[1].nodes("[]").size(), 2u);
+    EXPECT_EQ(root.nodes("a.s[]").size(), 0u);
+    EXPECT_EQ(JsonDocument("[1,").root().nodes("[]").size(), 0u);
+}
+
 } // namespace

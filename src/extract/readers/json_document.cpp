@@ -192,7 +192,60 @@ void prepareLargeParser(simdjson::dom::parser& parser, std::size_t textBytes) {
         AdviseHugePages(parser.implementation->structural_indexes.get(), textBytes * sizeof(std::uint32_t));
 }
 
+// Every value at the path from value, in document order.
+void valuesAt(element value, std::string_view path, std::vector<element>& out) {
+    if (path.empty()) {
+        out.push_back(value);
+        return;
+    }
+    const PathStep step = firstStep(path);
+    element field = value; // "[]" alone steps into the elements of the value itself
+    if ((!step.field.empty() || !step.eachElement) && value.at_key(step.field).get(field) != simdjson::SUCCESS)
+        return;
+    simdjson::dom::array array;
+    if (!step.eachElement) {
+        valuesAt(field, step.rest, out);
+    } else if (field.get_array().get(array) == simdjson::SUCCESS) {
+        for (element item : array)
+            valuesAt(item, step.rest, out);
+    }
+}
+
 } // namespace
+
+struct JsonElement {
+    element value;
+    bool present = false;
+};
+
+std::string JsonNode::text(std::string_view path) const {
+    if (!m_element || !m_element->present)
+        return {};
+    std::vector<element> values;
+    valuesAt(m_element->value, path, values);
+    for (element value : values) {
+        std::string_view text;
+        if (value.get_string().get(text) == simdjson::SUCCESS)
+            return std::string(text);
+        if (value.is_number())
+            return simdjson::to_string(value);
+    }
+    return {};
+}
+
+std::vector<JsonNode> JsonNode::nodes(std::string_view path) const {
+    std::vector<JsonNode> nodes;
+    if (!m_element || !m_element->present)
+        return nodes;
+    std::vector<element> values;
+    valuesAt(m_element->value, path, values);
+    for (element value : values) {
+        JsonNode node;
+        node.m_element = std::make_shared<const JsonElement>(JsonElement{value, true});
+        nodes.push_back(std::move(node));
+    }
+    return nodes;
+}
 
 struct JsonDocument::Impl {
     std::unique_ptr<simdjson::dom::parser> parser; // holds the parsed document; back to the pool afterwards
@@ -216,6 +269,12 @@ JsonDocument::~JsonDocument() {
 
 bool JsonDocument::parsed() const {
     return m_impl->parsed;
+}
+
+JsonNode JsonDocument::root() const {
+    JsonNode node;
+    node.m_element = std::make_shared<const JsonElement>(JsonElement{m_impl->root, m_impl->parsed});
+    return node;
 }
 
 std::vector<std::string> JsonDocument::strings(std::string_view path) const {

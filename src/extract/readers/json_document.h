@@ -9,6 +9,21 @@
 
 namespace vorla {
 
+struct JsonElement;
+
+// A value inside a parsed JsonDocument, valid while the document lives. Paths are those of JsonDocument.
+class JsonNode {
+public:
+    // The first string at the path, or the first number as the page wrote it; empty when there is none.
+    std::string text(std::string_view path) const;
+    // Every value at the path, in document order (an empty path: this value).
+    std::vector<JsonNode> nodes(std::string_view path) const;
+
+private:
+    friend class JsonDocument;
+    std::shared_ptr<const JsonElement> m_element;
+};
+
 // Bytes the parser may read beyond the end of a text it parses in place.
 inline constexpr std::size_t kJsonPadding = 64;
 
@@ -40,6 +55,9 @@ public:
     std::vector<std::vector<std::string>> stringsOfObjects(std::string_view typeField,
                                                            const std::function<bool(std::string_view)>& isType,
                                                            std::span<const std::string_view> paths) const;
+
+    // The document's top value (of a document that did not parse: a value at which every path finds nothing).
+    JsonNode root() const;
 
 private:
     struct Impl;

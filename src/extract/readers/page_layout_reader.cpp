@@ -155,6 +155,109 @@ std::unique_ptr<JsonDocument> literalDocument(std::string_view text, std::size_t
     return document->parsed() ? std::move(document) : nullptr;
 }
 
+bool keepsRecord(const RecordPaths& paths) {
+    return !paths.title.empty() || !paths.itemId.empty() || !paths.groups.empty() || !paths.price.empty();
+}
+
+// The layout's first Colour rule, through which the colours' pictures are read as they are listed.
+LayoutRule colourRule(const PageLayout& layout) {
+    for (const LayoutRule& rule : layout.rules) {
+        if (rule.section == LayoutSection::Colour)
+            return rule;
+    }
+    return {.section = LayoutSection::Colour};
+}
+
+void readChoices(const JsonNode& root, const PageLayout& layout, SiteCode site, ProductRecord& record) {
+    const RecordPaths& paths = layout.record;
+    if (paths.groups.empty())
+        return;
+    const LayoutRule pictures = colourRule(layout);
+    for (const JsonNode& group : root.nodes(paths.groups)) {
+        const std::vector<JsonNode> values = group.nodes(paths.values);
+        const bool withPictures = record.colours.empty() && !paths.valuePicture.empty() &&
+                                  std::any_of(values.begin(), values.end(),
+                                              [&](const JsonNode& v) { return !v.text(paths.valuePicture).empty(); });
+        if (withPictures) {
+            record.colourGroup = group.text(paths.groupName);
+            for (const JsonNode& value : values) {
+                RecordColour colour;
+                colour.name = value.text(paths.valueName);
+                const std::string raw = value.text(paths.valuePicture);
+                colour.picture = raw.empty() ? std::string() : LayoutPictureAddress(raw, pictures, site);
+                if (!paths.valuePrice.empty())
+                    colour.price = value.text(paths.valuePrice);
+                if (!paths.valueId.empty())
+                    colour.sku = value.text(paths.valueId);
+                record.colours.push_back(std::move(colour));
+            }
+            continue;
+        }
+        RecordOption option{group.text(paths.groupName), {}};
+        for (const JsonNode& value : values)
+            option.values.push_back(value.text(paths.valueName));
+        if (!option.values.empty())
+            record.options.push_back(std::move(option));
+    }
+}
+
+// Whether the id stands as a whole among the ids of the text ("1627207:28320;20509:28314" holds "28320").
+bool namesId(std::string_view ids, std::string_view id) {
+    for (std::size_t at = ids.find(id); at != npos; at = ids.find(id, at + 1)) {
+        const bool startsHere = at == 0 || std::string_view(":;,").find(ids[at - 1]) != npos;
+        const std::size_t end = at + id.size();
+        if (startsHere && (end == ids.size() || std::string_view(":;,").find(ids[end]) != npos))
+            return true;
+    }
+    return false;
+}
+
+// The colours without a price of their own get the price their SKUs agree on.
+void readSkuPrices(const JsonNode& root, const RecordPaths& paths, ProductRecord& record) {
+    if (paths.skus.empty() || paths.skuValues.empty())
+        return;
+    std::vector<std::pair<std::string, std::string>> skus; // the values' ids, the price
+    const std::vector<JsonNode> keyed = paths.skuPrices.empty() ? std::vector<JsonNode>() : root.nodes(paths.skuPrices);
+    for (const JsonNode& sku : root.nodes(paths.skus)) {
+        std::string price = paths.skuPrice.empty() ? std::string() : sku.text(paths.skuPrice);
+        const std::string key = paths.skuKey.empty() ? std::string() : sku.text(paths.skuKey);
+        if (price.empty() && !keyed.empty() && !key.empty() && key.find('.') == std::string::npos)
+            price = keyed.front().text(key + "." + std::string(paths.keyedPrice));
+        if (!price.empty())
+            skus.emplace_back(sku.text(paths.skuValues), price);
+    }
+    for (RecordColour& colour : record.colours) {
+        if (!colour.price.empty() || colour.sku.empty())
+            continue;
+        std::optional<std::string> agreed;
+        bool differ = false;
+        for (const auto& [ids, price] : skus) {
+            if (!namesId(ids, colour.sku))
+                continue;
+            differ = differ || (agreed && *agreed != price);
+            agreed = price;
+        }
+        if (agreed && !differ)
+            colour.price = text::trimBlank(*agreed);
+    }
+}
+
+void readAttributes(const JsonNode& root, const RecordPaths& paths, ProductRecord& record) {
+    if (paths.attributes.empty())
+        return;
+    for (const JsonNode& attribute : root.nodes(paths.attributes)) {
+        RecordAttribute read{attribute.text(paths.attributeName), attribute.text(paths.attributeValue)};
+        if (!read.name.empty() || !read.value.empty())
+            record.attributes.push_back(std::move(read));
+    }
+}
+
+// Where a path is given and the record has nothing yet.
+void fill(std::string& field, const JsonNode& root, std::string_view path) {
+    if (field.empty() && !path.empty())
+        field = text::trimBlank(root.text(path));
+}
+
 } // namespace
 
 std::string LayoutPictureAddress(std::string_view raw, const LayoutRule& rule, SiteCode site) {
@@ -173,7 +276,8 @@ std::string LayoutPictureAddress(std::string_view raw, const LayoutRule& rule, S
 }
 
 PageLayoutReader::PageLayoutReader(std::string_view page, SiteCode site)
-    : m_page(page), m_site(site), m_layouts(PageLayouts(site)), m_objectValues(m_layouts.size()) {}
+    : m_page(page), m_site(site), m_layouts(PageLayouts(site)), m_objectValues(m_layouts.size()),
+      m_recordObjects(m_layouts.size()), m_parsed(m_layouts.size(), false) {}
 
 PageLayoutReader::~PageLayoutReader() = default;
 
@@ -216,8 +320,11 @@ const std::vector<std::vector<std::string>>& PageLayoutReader::objectValues(std:
     std::vector<std::string_view> paths;
     for (const LayoutRule& rule : rules)
         paths.push_back(rule.path);
-    const std::unique_ptr<JsonDocument> document = parseObject(layout);
+    std::unique_ptr<JsonDocument> document = parseObject(layout);
     values = document ? document->strings(paths) : std::vector<std::vector<std::string>>(rules.size());
+    m_parsed[layout] = true;
+    if (keepsRecord(m_layouts[layout].record))
+        m_recordObjects[layout] = std::move(document);
     return *values;
 }
 
@@ -283,6 +390,35 @@ std::string PageLayoutReader::address(LayoutSection section) {
         }
     }
     return {};
+}
+
+bool PageLayoutReader::readRecord(ProductRecord& record) {
+    for (std::size_t layout = 0; layout < m_layouts.size(); ++layout) {
+        const PageLayout& row = m_layouts[layout];
+        if (!keepsRecord(row.record) || !text::contains(m_page, row.sign))
+            continue;
+        if (!m_parsed[layout]) {
+            m_recordObjects[layout] = parseObject(layout);
+            m_parsed[layout] = true;
+        }
+        const JsonDocument* document = m_recordObjects[layout].get();
+        if (!document)
+            continue;
+        const JsonNode root = document->root();
+        const RecordPaths& paths = row.record;
+        fill(record.itemId, root, paths.itemId);
+        fill(record.title, root, paths.title);
+        fill(record.currency, root, paths.currency);
+        fill(record.price, root, paths.price);
+        fill(record.lowPrice, root, paths.lowPrice);
+        fill(record.highPrice, root, paths.highPrice);
+        fill(record.shop, root, paths.shop);
+        readChoices(root, row, m_site, record);
+        readSkuPrices(root, paths, record);
+        readAttributes(root, paths, record);
+        return true;
+    }
+    return false;
 }
 
 bool PageLayoutReader::listDescriptionPictures(PictureListPort& list, std::string_view document) {

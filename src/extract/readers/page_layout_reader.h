@@ -3,6 +3,7 @@
 #include "json_document.h"
 #include "page_layouts.h"
 #include "picture_list.h"
+#include "product_record.h"
 
 #include <memory>
 #include <optional>
@@ -37,6 +38,10 @@ public:
     // Offers the pictures of a description document that the site's rules found none in. True when any was.
     bool listDescriptionPictures(PictureListPort& list, std::string_view document);
 
+    // Fills the record's fields from the first layout of the page that keeps a record and whose object is there;
+    // true when one was read. The object the listing parsed is read again, not parsed again.
+    bool readRecord(ProductRecord& record);
+
 private:
     std::vector<std::string> values(std::size_t layout, const LayoutRule& rule, std::string_view text, bool firstOnly);
     const std::vector<std::vector<std::string>>& objectValues(std::size_t layout);
@@ -48,6 +53,9 @@ private:
     const std::vector<PageLayout>& m_layouts;
     // Per layout, once its object was read: the strings at each rule's path (none for a rule without a path).
     std::vector<std::optional<std::vector<std::vector<std::string>>>> m_objectValues;
+    // Per layout that keeps a record, its object once parsed (null: not parsed, or not there).
+    std::vector<std::unique_ptr<JsonDocument>> m_recordObjects;
+    std::vector<bool> m_parsed;
 };
 
 // A raw value through a layout's fix-up and the normaliser, as it would be listed (empty: dropped).

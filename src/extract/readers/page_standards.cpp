@@ -125,6 +125,44 @@ PageStandards::Found readPage(std::string_view page) {
     return found;
 }
 
+// The Products of a JSON-LD block: the block itself, the elements of an array, and those of its "@graph"; a block
+// read as a literal stands in the field "" of its wrapper.
+std::vector<JsonNode> linkedProducts(const JsonDocument& data) {
+    std::vector<JsonNode> products;
+    for (std::string_view path : {"", "[]", "@graph[]", ".", ".[]", ".@graph[]"}) {
+        for (const JsonNode& node : data.root().nodes(path)) {
+            if (isSchemaType(node.text("@type"), "Product") || isSchemaType(node.text("@type[]"), "Product"))
+                products.push_back(node);
+        }
+    }
+    return products;
+}
+
+void fillFrom(std::string& field, const JsonNode& node, std::initializer_list<std::string_view> paths) {
+    for (std::string_view path : paths) {
+        if (!field.empty())
+            return;
+        field = text::trimBlank(node.text(path));
+    }
+}
+
+void fillFromProduct(const JsonNode& product, ProductRecord& record) {
+    fillFrom(record.title, product, {"name"});
+    fillFrom(record.itemId, product, {"sku", "productID"});
+    fillFrom(record.price, product, {"offers.price", "offers[].price"});
+    fillFrom(record.lowPrice, product, {"offers.lowPrice", "offers[].lowPrice"});
+    fillFrom(record.highPrice, product, {"offers.highPrice", "offers[].highPrice"});
+    fillFrom(record.currency, product, {"offers.priceCurrency", "offers[].priceCurrency"});
+    fillFrom(record.shop, product, {"offers.seller.name", "offers[].seller.name"});
+    if (!record.attributes.empty())
+        return;
+    for (const JsonNode& property : product.nodes("additionalProperty[]")) {
+        RecordAttribute attribute{property.text("name"), property.text("value")};
+        if (!attribute.name.empty())
+            record.attributes.push_back(std::move(attribute));
+    }
+}
+
 // The string in quotes around text[at], with the script's escapes of its slashes, colons and ampersands undone, or
 // the empty text when there is none or it holds what no address holds.
 std::string quotedAddressAround(std::string_view text, std::size_t at) {
@@ -208,6 +246,45 @@ std::string PageStandards::videoAddress() {
             return address;
     }
     return ScriptDataAddress(m_page, {".m3u8", ".mp4"});
+}
+
+void FillStandardRecord(std::string_view page, ProductRecord& record) {
+    std::string ogTitle, ogPrice, ogCurrency;
+    ForEachStartTag(
+        page,
+        [&](const HtmlStartTag& tag) {
+            if (tag.name == "script") {
+                const std::string* type = tag.attribute("type");
+                if (!type || text::lowerAscii(text::trimBlank(*type)) != "application/ld+json")
+                    return true;
+                if (std::unique_ptr<JsonDocument> data = linkedData(tag.rawText)) {
+                    for (const JsonNode& product : linkedProducts(*data))
+                        fillFromProduct(product, record);
+                }
+            } else if (tag.name == "meta") {
+                const std::string* property = tag.attribute("property");
+                if (!property)
+                    property = tag.attribute("name");
+                const std::string* content = tag.attribute("content");
+                if (!property || !content)
+                    return true;
+                const std::string name = text::lowerAscii(text::trimBlank(*property));
+                std::string* wanted = name == "og:title"                                               ? &ogTitle
+                                      : isOneOf(name, {"product:price:amount", "og:price:amount"})     ? &ogPrice
+                                      : isOneOf(name, {"product:price:currency", "og:price:currency"}) ? &ogCurrency
+                                                                                                       : nullptr;
+                if (wanted && wanted->empty())
+                    *wanted = text::trimBlank(*content);
+            }
+            return true;
+        },
+        HtmlReading::Document);
+    if (record.title.empty())
+        record.title = ogTitle;
+    if (record.price.empty() && record.lowPrice.empty())
+        record.price = ogPrice;
+    if (record.currency.empty())
+        record.currency = ogCurrency;
 }
 
 } // namespace vorla

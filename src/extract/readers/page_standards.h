@@ -1,6 +1,7 @@
 #pragma once
 
 #include "picture_list.h"
+#include "product_record.h"
 #include "site_code.h"
 
 #include <initializer_list>
@@ -46,6 +47,11 @@ private:
     SiteCode m_site;
     std::optional<Found> m_found;
 };
+
+// Fills the record's empty fields from the page's JSON-LD Product (name, sku, offers: price, range, currency,
+// seller; additionalProperty as attributes), else its OpenGraph properties (og:title, product:price:amount and
+// :currency). Nothing is taken from anywhere else.
+void FillStandardRecord(std::string_view page, ProductRecord& record);
 
 // The first web address in a script's text, inside a string in quotes, whose path ends in one of the extensions
 // (".mp4"), with the script's escapes of its slashes, colons and ampersands undone; empty when there is none.

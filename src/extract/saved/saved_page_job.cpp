@@ -61,6 +61,7 @@ ExtractionEnding extract(const SavedPageRequest& request, RecordingExtractionPor
     result.detail = fromPage.detail;
     result.failure = fromPage.failure;
     result.redirectedHome = fromPage.redirectedHome;
+    result.record = fromPage.record;
     return fromPage.ending;
 }
 
