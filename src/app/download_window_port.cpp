@@ -1,5 +1,6 @@
 #include "download_window_port.h"
 
+#include "download_folder.h"
 #include "main_form.h"
 
 #include <QCheckBox>
@@ -31,8 +32,12 @@ void DownloadWindowPort::setDownloadEnabled(bool enabled) {
 }
 
 void DownloadWindowPort::recordRow(RowId id, const RowOutcome& outcome) {
-    if (outcome.saved)
+    if (outcome.saved) {
+        post([id, file = m_folder + kPathSeparator + outcome.fileName](TMainForm& w) {
+            w.pictureList().setSavedFile(id, file);
+        });
         return;
+    }
     post([id, reason = outcome.failure](TMainForm& w) { w.pictureList().setFailure(id, reason); });
 }
 

@@ -9,7 +9,9 @@ namespace vorla {
 // The download job's way to the window, and the window in which its ending is shown.
 class DownloadWindowPort : public DownloadPort, public DownloadWindow, public WindowPort {
 public:
-    using WindowPort::WindowPort;
+    // folder: where the job saves, so that the window knows each saved picture's file.
+    DownloadWindowPort(std::shared_ptr<UiBridge> bridge, TMainForm* window, std::string folder)
+        : WindowPort(std::move(bridge), window), m_folder(std::move(folder)) {}
     bool rowExists(RowId id) override;
     bool setRowStatus(RowId id, const std::string& status) override;
     void pictureStarted(const PictureRow& row) override;
@@ -19,6 +21,10 @@ public:
     void openFolder(const std::string& folder) override;
     // A row not saved keeps its reason, which its "×" shows when the pointer rests on it.
     void recordRow(RowId id, const RowOutcome& outcome) override;
+    void progressed(int done, int total) override { reportProgress(done, total); }
+
+private:
+    std::string m_folder;
 };
 
 } // namespace vorla

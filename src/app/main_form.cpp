@@ -7,6 +7,7 @@
 #include "desktop_centring.h"
 #include "desktop_folder.h"
 #include "download_folder.h"
+#include "job_progress_panel.h"
 #include "job_threads.h"
 #include "light_style.h"
 #include "phone_panel.h"
@@ -226,6 +227,9 @@ void TMainForm::buildBottomBar() {
     SnapSpeedButton = flatButton(ButtonPanel, "snap", QString::fromUtf8("屏幕截图"), {kClientWidth - 25, 1, 23, 18});
     SnapSpeedButton->setObjectName("SnapSpeedButton");
     connect(SnapSpeedButton, &QToolButton::clicked, this, &TMainForm::Snap_True);
+    // Between the status line and the capture button: the running job's progress and its cancel button.
+    JobProgress = new JobProgressPanel(ButtonPanel);
+    JobProgress->setGeometry(506, 1, 90, 18);
     ButtonPanel->installEventFilter(this);
 }
 
@@ -702,6 +706,9 @@ bool TMainForm::applicationKey(QKeyEvent* key) {
         Snap_Flase();
         return true;
     }
+    // While a job shows its progress, Esc stops it as its cancel button does.
+    if (key->key() == Qt::Key_Escape && JobProgress->isShowing())
+        return JobProgress->cancelShown();
     return false;
 }
 

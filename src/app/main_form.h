@@ -2,6 +2,7 @@
 
 #include "browser_message.h"
 #include "check_files.h"
+#include "download_pictures.h"
 #include "download_start_port.h"
 #include "extraction_result.h"
 #include "file_locations.h"
@@ -40,6 +41,7 @@ namespace vorla {
 inline constexpr const char* kOpenAddressFailedText = "无法打开网址：";
 
 class CaptureController;
+class JobProgressPanel;
 class ExtractionPort;
 class TAboutForm;
 class UiBridge;
@@ -88,6 +90,9 @@ public:
     // The running download's own call: it enables the button as it ends.
     void downloadJobEnabled(bool enabled);
     void openFolder(const QString& folder);
+    // A running job's progress in the bottom bar, and its end there.
+    void showJobProgress(int job, int done, int total);
+    void jobEnded(int job);
 
     // Where jobs connect to; tests point it at their local servers.
     void setTransport(TransportTemplate transport) { m_transport = std::move(transport); }
@@ -124,6 +129,7 @@ public:
     QWidget* ButtonPanel = nullptr;
     QLabel* StatusBar = nullptr;
     QToolButton* SnapSpeedButton = nullptr;
+    JobProgressPanel* JobProgress = nullptr; // the running job's progress and cancel button
     QWidget* SnapPanel = nullptr;
     QPushButton* LoginButton = nullptr;
     QWidget* Panel1 = nullptr;
@@ -201,6 +207,8 @@ private:
     void startExtraction(
         std::function<ExtractionResult(ExtractionPort&, const TransportTemplate&, CookieJar&, std::stop_token)> job);
     void setListHeight();
+    // Runs the download job over the request's rows, as the download button does once its checks have passed.
+    void startDownload(DownloadRequest request);
 
     FileLocations m_locations;
     // The stored save folder the window could not show (not valid UTF-8) and the folder shown in its place; while

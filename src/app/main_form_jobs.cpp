@@ -8,6 +8,7 @@
 #include "extraction_job.h"
 #include "extraction_window_port.h"
 #include "http_picture_fetcher.h"
+#include "job_progress_panel.h"
 #include "job_threads.h"
 #include "phone_job.h"
 #include "phone_panel.h"
@@ -148,10 +149,31 @@ void TMainForm::startExtraction(
         DownSpeedButton->setEnabled(true);
     OKSpeedButton->setEnabled(false);
     auto port = std::make_shared<ExtractionWindowPort>(m_bridge, this);
+    const JobProgressPanel::Job progress =
+        JobProgress->begin(JobProgressPanel::Kind::Extraction, m_stopJobs.get_token());
+    port->setJob(progress.id);
     // The ending is shown through the same port, so that it follows everything the job handed over.
-    startJobThread([job = std::move(job), port, transport = m_transport, jar = m_cookieJar,
-                    stop = m_stopJobs.get_token()] { ShowExtractionEnding(job(*port, transport, *jar, stop), *port); },
-                   [this] { OKSpeedButton->setEnabled(true); });
+    startJobThread(
+        [job = std::move(job), port, transport = m_transport, jar = m_cookieJar, stop = progress.stop] {
+            const ExtractionResult result = job(*port, transport, *jar, stop);
+            if (result.ending == ExtractionEnding::Stopped)
+                ShowStoppedExtraction(*port);
+            else
+                ShowExtractionEnding(result, *port);
+            port->jobEnded();
+        },
+        [this, id = progress.id] {
+            OKSpeedButton->setEnabled(true);
+            jobEnded(id);
+        });
+}
+
+void TMainForm::showJobProgress(int job, int done, int total) {
+    JobProgress->progress(job, done, total);
+}
+
+void TMainForm::jobEnded(int job) {
+    JobProgress->finish(job);
 }
 
 namespace {
@@ -214,17 +236,27 @@ void TMainForm::DownSpeedButtonClick() {
     if (const DownloadRefusal* refusal = std::get_if<DownloadRefusal>(&start))
         return ShowDownloadRefusal(*refusal, *this);
     DownloadRequest request = std::get<DownloadRequest>(std::move(start));
+    startDownload(std::move(request));
+}
+
+void TMainForm::startDownload(DownloadRequest request) {
     DownSpeedButton->setEnabled(false);
     m_downloadRunning = true;
-    auto port = std::make_shared<DownloadWindowPort>(m_bridge, this);
+    auto port = std::make_shared<DownloadWindowPort>(m_bridge, this, request.folder);
+    const JobProgressPanel::Job progress = JobProgress->begin(JobProgressPanel::Kind::Download, m_stopJobs.get_token());
+    port->setJob(progress.id);
     PictureFetcherFactory fetchers =
         m_fetcherFactory ? m_fetcherFactory : HttpPictureFetcher::factory(m_transport, m_pageCookies);
     // The ending is shown through the same port, so that it follows every row's mark.
     startJobThread(
-        [request = std::move(request), port, fetchers, stop = m_stopJobs.get_token()] {
+        [request = std::move(request), port, fetchers, stop = progress.stop] {
             ShowDownloadEnding(DownloadPictures(request, *port, fetchers, stop), *port);
+            port->jobEnded();
         },
-        [this] { downloadJobEnabled(true); });
+        [this, id = progress.id] {
+            downloadJobEnabled(true);
+            jobEnded(id);
+        });
 }
 
 void TMainForm::PhoneSpeedButtonClick() {
@@ -246,11 +278,18 @@ void TMainForm::PhoneSpeedButtonClick() {
     settings.cutAtBlank = CutAtBlankCheckBox->isChecked();
     PhoneSpeedButton->setEnabled(false);
     auto port = std::make_shared<ConversionWindowPort>(m_bridge, this);
+    const JobProgressPanel::Job progress =
+        JobProgress->begin(JobProgressPanel::Kind::Conversion, m_stopJobs.get_token());
+    port->setJob(progress.id);
     startJobThread(
-        [settings, port, stop = m_stopJobs.get_token()] {
+        [settings, port, stop = progress.stop] {
             ShowConversionEnding(RunPhoneConversion(settings, *port, stop), *port);
+            port->jobEnded();
         },
-        [this] { PhoneSpeedButton->setEnabled(true); });
+        [this, id = progress.id] {
+            PhoneSpeedButton->setEnabled(true);
+            jobEnded(id);
+        });
 }
 
 void TMainForm::PhoneWComboBoxChange(int chosenEntry) {

@@ -34,6 +34,9 @@ public:
     bool setStatus(RowId id, const std::string& status);
     // Why the row's picture was not saved; shown as the hover text of its "×".
     void setFailure(RowId id, const std::string& reason);
+    // Where the row's picture was saved by the last download (empty: not saved).
+    void setSavedFile(RowId id, const std::string& path);
+    std::string savedFile(RowId id) const;
     bool remove(RowId id);
     void clear();
     // Shows the rows appended since the last batch now.
@@ -56,8 +59,9 @@ private:
     QVariant failureText(const PictureRow& row) const;
 
     PictureList m_list;
-    std::unordered_map<RowId, std::string> m_failures; // the reason of each row's last failed download
-    int m_shown = 0;                                   // rows the view knows of; the rest wait for the next batch
+    std::unordered_map<RowId, std::string> m_failures;   // the reason of each row's last failed download
+    std::unordered_map<RowId, std::string> m_savedFiles; // the file of each row's last saved picture
+    int m_shown = 0;                                     // rows the view knows of; the rest wait for the next batch
     QTimer m_batch;
     std::array<QIcon, 4> m_kindIcons;
 };

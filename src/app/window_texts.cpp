@@ -260,6 +260,15 @@ std::string ExtractionEndingStatus(const ExtractionResult& result) {
     return window.last;
 }
 
+void ShowStoppedExtraction(ExtractionWindow& window) {
+    try {
+        window.setExtractEnabled(true);
+        window.showStatus(std::string(kExtractionStoppedText));
+    } catch (const PortClosed&) {
+        // The window is gone: nothing is left to show.
+    }
+}
+
 void ShowExtractionEnding(const ExtractionResult& result, ExtractionWindow& window, std::string_view helpAddress) {
     try {
         showEnding(result, window, helpAddress);

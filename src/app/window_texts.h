@@ -119,6 +119,13 @@ public:
 // says so.
 void ShowConversionEnding(const ConversionResult& result, ConversionWindow& window);
 
+// The bottom bar's progress of a running job and its cancel button (Esc too).
+inline constexpr std::string_view kExtractionProgressHint = "正在提取图片链接";
+inline constexpr std::string_view kDownloadProgressHint = "正在下载图片";
+inline constexpr std::string_view kConversionProgressHint = "正在转换图片";
+inline constexpr std::string_view kCancelJobHint = "停止当前任务（Esc）：已完成的图片保留";
+inline constexpr std::string_view kExtractionStoppedText = "图片链接提取已停止。";
+
 // The address intake.
 inline constexpr const char* kPickedUpStatusText = "已检测到有效的地址，系统会智能过滤相同图片";
 inline constexpr const char* kNotHttpStatusText = "网址不正确。请输入并确认您要提取的网址！";
@@ -163,5 +170,8 @@ std::string ExtractionEndingStatus(const ExtractionResult& result);
 // profile asks for it (empty: nothing). A stopped job shows nothing.
 void ShowExtractionEnding(const ExtractionResult& result, ExtractionWindow& window,
                           std::string_view helpAddress = hosts::k1688HelpUrl);
+
+// Shows an extraction that was stopped before its end in a window still there: the button back and the text.
+void ShowStoppedExtraction(ExtractionWindow& window);
 
 } // namespace vorla

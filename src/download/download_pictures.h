@@ -22,6 +22,9 @@ struct DownloadRequest {
     std::function<std::string(const std::string& address, std::string_view head)> extensionOf = nullptr;
     // Why the first bytes are not to be kept, or empty when they are. Unset (the window): every reply is kept.
     std::function<std::string(std::string_view head)> checkContent = nullptr;
+    // Digits of the file numbers; 0: those of the number of rows. A download of some of the list's rows gives the
+    // list's own, so that its files are named as a download of the whole list names them.
+    int numberWidth = 0;
 };
 
 // Fetches one row's picture with the fetcher straight into its part file in the request's folder and saves it
