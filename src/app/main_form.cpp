@@ -11,11 +11,13 @@
 #include "job_threads.h"
 #include "light_style.h"
 #include "phone_panel.h"
+#include "picture_view.h"
 #include "platform_text.h"
 #include "settings_table.h"
 #include "snap_panel.h"
 #include "ui_bridge.h"
 #include "usage_request.h"
+#include "window_texts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -230,6 +232,10 @@ void TMainForm::buildBottomBar() {
     // Between the status line and the capture button: the running job's progress and its cancel button.
     JobProgress = new JobProgressPanel(ButtonPanel);
     JobProgress->setGeometry(506, 1, 90, 18);
+    PictureViewButton =
+        flatButton(ButtonPanel, "gallery", QString::fromUtf8(kPictureViewHint.data()), {kClientWidth - 50, 1, 23, 18});
+    PictureViewButton->setObjectName("PictureViewButton");
+    connect(PictureViewButton, &QToolButton::clicked, this, &TMainForm::PictureViewButtonClick);
     ButtonPanel->installEventFilter(this);
 }
 
@@ -702,6 +708,10 @@ bool TMainForm::applicationKey(QKeyEvent* key) {
         SpeedButton3Click();
         return true;
     }
+    if (key->key() == Qt::Key_F2 && MainPageControl->currentIndex() == 1) {
+        PictureViewButtonClick();
+        return true;
+    }
     if (key->key() == Qt::Key_Escape && m_capture->isCapturing()) {
         Snap_Flase();
         return true;
@@ -764,6 +774,8 @@ bool TMainForm::folderDrop(QObject* watched, QEvent* event) {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     m_stopJobs.request_stop();
+    if (m_pictureView)
+        m_pictureView->close();
     m_bridge->close(); // from here on no job reaches the window
     if (m_writesSettings)
         SaveSettings();

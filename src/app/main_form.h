@@ -42,6 +42,7 @@ inline constexpr const char* kOpenAddressFailedText = "无法打开网址：";
 
 class CaptureController;
 class JobProgressPanel;
+class PictureView;
 class ExtractionPort;
 class TAboutForm;
 class UiBridge;
@@ -120,6 +121,12 @@ public:
     // address box; nothing starts until "提取".
     void HandleDroppedPage(const QMimeData* data);
     void OpenPageActionClick();
+    // Opens the picture view beside the window (made on first use, kept for the session).
+    void PictureViewButtonClick();
+    PictureView* pictureView() const { return m_pictureView; }
+    // The download of the chosen rows only, through the download button's checks and job; files are named as a
+    // download of the whole list names them.
+    void downloadChosenRows(const std::vector<RowId>& chosen);
     void SaveSettings();
 
     // Controls, named as the design names them.
@@ -129,7 +136,8 @@ public:
     QWidget* ButtonPanel = nullptr;
     QLabel* StatusBar = nullptr;
     QToolButton* SnapSpeedButton = nullptr;
-    JobProgressPanel* JobProgress = nullptr; // the running job's progress and cancel button
+    JobProgressPanel* JobProgress = nullptr;  // the running job's progress and cancel button
+    QToolButton* PictureViewButton = nullptr; // opens the picture view (F2)
     QWidget* SnapPanel = nullptr;
     QPushButton* LoginButton = nullptr;
     QWidget* Panel1 = nullptr;
@@ -231,6 +239,7 @@ private:
     QPoint m_pressPoint;
     QObject* m_pressed = nullptr;
     PictureListModel* m_model = nullptr;
+    PictureView* m_pictureView = nullptr;
     std::shared_ptr<UiBridge> m_bridge;
     std::stop_source m_stopJobs; // set when the window closes: every job stops at its next step
 };

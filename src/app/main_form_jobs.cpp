@@ -12,13 +12,16 @@
 #include "job_threads.h"
 #include "phone_job.h"
 #include "phone_panel.h"
+#include "picture_file_name.h"
 #include "picture_list_commands.h"
+#include "picture_view.h"
 #include "saved_page.h"
 #include "saved_page_job.h"
 #include "start_download.h"
 #include "ui_bridge.h"
 #include "window_texts.h"
 
+#include <unordered_set>
 #include <variant>
 
 #include <QApplication>
@@ -34,6 +37,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -236,6 +240,41 @@ void TMainForm::DownSpeedButtonClick() {
     if (const DownloadRefusal* refusal = std::get_if<DownloadRefusal>(&start))
         return ShowDownloadRefusal(*refusal, *this);
     DownloadRequest request = std::get<DownloadRequest>(std::move(start));
+    startDownload(std::move(request));
+}
+
+void TMainForm::PictureViewButtonClick() {
+    if (!m_pictureView) {
+        PictureFetcherFactory fetchers =
+            m_fetcherFactory ? m_fetcherFactory : HttpPictureFetcher::factory(m_transport, m_pageCookies);
+        m_pictureView = new PictureView(
+            m_model, std::move(fetchers), [this](const std::vector<RowId>& rows) { downloadChosenRows(rows); },
+            DownSpeedButton, this);
+        // Beside the window where the desktop has room, else over it.
+        const QRect frame = frameGeometry();
+        const QRect desktop = screen()->availableGeometry();
+        QPoint at(frame.right() + 8, frame.top());
+        if (at.x() + m_pictureView->width() > desktop.right())
+            at = {std::max(desktop.left(), desktop.right() - m_pictureView->width()), frame.top()};
+        m_pictureView->move(at);
+    }
+    m_pictureView->show();
+    m_pictureView->raise();
+    m_pictureView->activateWindow();
+}
+
+void TMainForm::downloadChosenRows(const std::vector<RowId>& chosen) {
+    if (!DownSpeedButton->isEnabled() || chosen.empty())
+        return;
+    std::variant<DownloadRequest, DownloadRefusal> start =
+        StartDownload(ImageSaveDir->currentText().toStdString(), m_model->editableList());
+    m_model->statusesChanged();
+    if (const DownloadRefusal* refusal = std::get_if<DownloadRefusal>(&start))
+        return ShowDownloadRefusal(*refusal, *this);
+    DownloadRequest request = std::get<DownloadRequest>(std::move(start));
+    request.numberWidth = DecimalDigits(request.rows.size());
+    const std::unordered_set<RowId> keep(chosen.begin(), chosen.end());
+    std::erase_if(request.rows, [&](const PictureRow& row) { return !keep.contains(row.id); });
     startDownload(std::move(request));
 }
 

@@ -96,6 +96,7 @@ Thumbnail ThumbnailLoader::fromBytes(const QByteArray& bytes) {
     if (image.width() > kThumbnailSize || image.height() > kThumbnailSize)
         image = image.scaled(kThumbnailSize, kThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     thumbnail.image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    thumbnail.signature = SignatureOf(thumbnail.image);
     return thumbnail;
 }
 

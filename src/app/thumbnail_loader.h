@@ -1,6 +1,7 @@
 #pragma once
 
 #include "picture_fetcher.h"
+#include "similar_pictures.h"
 
 #include <QImage>
 #include <QObject>
@@ -21,6 +22,8 @@ struct Thumbnail {
     QSize pixels;
     qint64 bytes = 0;
     bool failed = false;
+    PictureSignature signature; // for finding pictures that look the same
+    int group = -1;             // its group of similar pictures in the view, -1: none
 };
 
 // Makes thumbnails on a job thread of its own, one picture after the other, in the order they were asked for: from

@@ -4,6 +4,8 @@
 #include "site_profile.h"
 #include "text_util.h"
 
+#include <cstdio>
+
 namespace vorla {
 
 namespace {
@@ -187,6 +189,39 @@ void ShowConversionEnding(const ConversionResult& result, ConversionWindow& wind
     } catch (const PortClosed&) {
         // The window is gone: nothing is left to tell.
     }
+}
+
+std::string_view KindName(PictureKind kind) {
+    switch (kind) {
+    case PictureKind::MainPicture:
+        return "主图";
+    case PictureKind::ColourPicture:
+        return "颜色图";
+    case PictureKind::ProductVideo:
+        return "视频";
+    case PictureKind::DescriptionPicture:
+        break;
+    }
+    return "描述图";
+}
+
+std::string ChosenCountText(int chosen, int shown) {
+    return "已选 " + std::to_string(chosen) + " 张 / 共 " + std::to_string(shown) + " 张";
+}
+
+std::string ByteSizeText(long long bytes) {
+    char text[32];
+    if (bytes < 1024)
+        std::snprintf(text, sizeof text, "%lld B", bytes);
+    else if (bytes < 1024 * 1024)
+        std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(bytes) / 1024);
+    else
+        std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024 * 1024));
+    return text;
+}
+
+std::string SimilarGroupsText(int groups) {
+    return std::to_string(groups) + " 组相似图片";
 }
 
 std::string NoProductAddressMessage() {

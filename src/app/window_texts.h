@@ -126,6 +126,33 @@ inline constexpr std::string_view kConversionProgressHint = "正在转换图片"
 inline constexpr std::string_view kCancelJobHint = "停止当前任务（Esc）：已完成的图片保留";
 inline constexpr std::string_view kExtractionStoppedText = "图片链接提取已停止。";
 
+// The picture view, its tiles and its commands.
+inline constexpr std::string_view kPictureViewTitle = "图片预览";
+inline constexpr std::string_view kPictureViewHint = "图片预览（F2）：查看、挑选要下载的图片";
+inline constexpr std::string_view kAllKindsText = "全部类型";
+inline constexpr std::string_view kSortByNumberText = "按序号";
+inline constexpr std::string_view kSortByBytesText = "按文件大小";
+inline constexpr std::string_view kSortByPixelsText = "按像素大小";
+inline constexpr std::string_view kSelectKindText = "全选此类";
+inline constexpr std::string_view kSelectKindHint = "选中当前类型（或当前图片所属类型）的全部图片；Ctrl+A 全选";
+inline constexpr std::string_view kDownloadChosenText = "下载所选";
+inline constexpr std::string_view kDownloadChosenHint = "用主窗口的下载只下载选中的图片，文件名与全部下载时相同";
+inline constexpr std::string_view kPictureLoadingText = "读取中…";
+inline constexpr std::string_view kPictureUnreadableText = "无法读取";
+inline constexpr std::string_view kGroupSimilarText = "相似图片分组";
+inline constexpr std::string_view kGroupSimilarHint = "把看起来相同的图片（同一张图的不同尺寸、格式或白边）排在一起";
+inline constexpr std::string_view kKeepLargestText = "每组只留最大";
+inline constexpr std::string_view kKeepLargestHint = "每组相似图片只选中像素最多的一张（不会删除任何图片）";
+
+// The name of a picture kind as the tiles show it: "描述图", "主图", "颜色图", "视频".
+std::string_view KindName(PictureKind kind);
+// "已选 N 张 / 共 M 张"
+std::string ChosenCountText(int chosen, int shown);
+// A length in bytes as the tiles show it: "850 B", "12.3 KB", "4.5 MB".
+std::string ByteSizeText(long long bytes);
+// "N 组相似图片"
+std::string SimilarGroupsText(int groups);
+
 // The address intake.
 inline constexpr const char* kPickedUpStatusText = "已检测到有效的地址，系统会智能过滤相同图片";
 inline constexpr const char* kNotHttpStatusText = "网址不正确。请输入并确认您要提取的网址！";
