@@ -336,6 +336,8 @@ void TMainForm::buildConfigPanel() {
     SnapLabeledEdit = labeledEdit(ConfigPanel, "SnapLabeledEdit", QString::fromUtf8("屏幕截图宽度："), {492, 1, 49, 23},
                                   QString::fromUtf8("可自定义[不能超过屏幕工作区域高宽度]"));
     SnapLabeledEdit->setText(fromStd(settingRow(&Settings::snap).defaultText));
+    DownloadVideoCheckBox = checkBox(ConfigPanel, "DownloadVideoCheckBox", QString::fromUtf8(kDownloadVideoText.data()),
+                                     {549, 4}, QString::fromUtf8(kDownloadVideoHint.data()));
 
     Label11 = label(ConfigPanel, QString::fromUtf8("下载保存到："), {4, 34}, "Label11");
     ImageSaveDir = new QComboBox(ConfigPanel);
@@ -567,6 +569,7 @@ void TMainForm::LoadSettings() {
     PicHeightEdit->setText(fromStd(s.picHeight));
     NoSkuCheckBox->setChecked(s.noSku);
     CutAtBlankCheckBox->setChecked(s.cutAtBlank);
+    DownloadVideoCheckBox->setChecked(s.downloadVideo);
     SnapLabeledEdit->setText(fromStd(s.snap));
     ImageSaveDir->setEditText(fromStd(s.imageSaveDir));
     m_unusableSaveDir = s.unusableSaveDir;
@@ -585,6 +588,7 @@ void TMainForm::SaveSettings() {
     s.picHeight = toStd(PicHeightEdit->text());
     s.noSku = NoSkuCheckBox->isChecked();
     s.cutAtBlank = CutAtBlankCheckBox->isChecked();
+    s.downloadVideo = DownloadVideoCheckBox->isChecked();
     s.snap = toStd(SnapLabeledEdit->text());
     s.imageSaveDir = toStd(ImageSaveDir->currentText());
     if (!m_unusableSaveDir.empty() && ImageSaveDir->currentText() == m_saveDirShownInstead)

@@ -155,6 +155,7 @@ public:
     QCheckBox* BackgroundChkbox = nullptr;
     QCheckBox* MainPictuerChkBox = nullptr;
     QCheckBox* DownLstCheckBox = nullptr;
+    QCheckBox* DownloadVideoCheckBox = nullptr; // "下载视频": the download saves the product video too
     QLineEdit* SnapLabeledEdit = nullptr;
     QLabel* Label11 = nullptr;
     QComboBox* ImageSaveDir = nullptr;

@@ -279,6 +279,7 @@ void TMainForm::downloadChosenRows(const std::vector<RowId>& chosen) {
 }
 
 void TMainForm::startDownload(DownloadRequest request) {
+    request.saveVideos = DownloadVideoCheckBox->isChecked();
     DownSpeedButton->setEnabled(false);
     m_downloadRunning = true;
     auto port = std::make_shared<DownloadWindowPort>(m_bridge, this, request.folder);

@@ -69,6 +69,9 @@ inline constexpr std::string_view kDownloadStoppedText = "图片下载已停止�
 inline constexpr std::string_view kSaveFolderMissingText = "下载保存文件夹不存在，请按F1重新设置文件夹！";
 inline constexpr std::string_view kEmptyListText = "图片地址列表为空";
 inline constexpr std::string_view kAddressCopiedText = "地址已复制！ ";
+inline constexpr std::string_view kDownloadVideoText = "下载视频";
+inline constexpr std::string_view kDownloadVideoHint =
+    "下载时把商品视频（mp4，或把 m3u8 的分段原样合并）保存为视频行的文件";
 
 // "正在下载第 " + caption + " 张原图"
 std::string DownloadingText(const PictureRow& row);

@@ -100,6 +100,27 @@ bool fetchAndSave(const PictureRow& row, const DownloadRequest& request, int wid
     return outcome.saved;
 }
 
+// Saves the video row as its file and tells the port what became of it.
+bool fetchVideo(const PictureRow& row, const DownloadRequest& request, int width, PictureFetcher* fetcher,
+                DownloadPort& port) {
+    if (!fetcher) {
+        RowOutcome outcome;
+        outcome.failure = "no HTTP client";
+        port.recordRow(row.id, outcome);
+        return false;
+    }
+    std::function<std::string(std::string_view)> extensionOf;
+    if (request.extensionOf)
+        extensionOf = [&](std::string_view head) { return request.extensionOf(row.address, head); };
+    bool saved = false;
+    FetchVideoRow(row, request.folder, width, *fetcher, extensionOf, request.checkContent,
+                  [&](const RowOutcome& outcome) {
+                      saved = outcome.saved;
+                      port.recordRow(row.id, outcome);
+                  });
+    return saved;
+}
+
 std::unique_ptr<PictureFetcher> makeFetcherOrNone(const PictureFetcherFactory& makeFetcher) {
     try {
         return makeFetcher ? makeFetcher() : nullptr;
@@ -110,14 +131,16 @@ std::unique_ptr<PictureFetcher> makeFetcherOrNone(const PictureFetcherFactory& m
 
 void runRow(const PictureRow& row, const DownloadRequest& request, int width, PictureFetcher* fetcher,
             DownloadPort& port, const std::stop_token& stop, DownloadResult& result) {
-    if (row.kind == PictureKind::ProductVideo) {
+    const bool video = row.kind == PictureKind::ProductVideo;
+    if (video && !request.saveVideos) {
         port.setRowStatus(row.id, kStatusVideo);
         return;
     }
     if (!port.rowExists(row.id))
         return;
     port.pictureStarted(row);
-    const bool saved = fetchAndSave(row, request, width, fetcher, port);
+    const bool saved =
+        video ? fetchVideo(row, request, width, fetcher, port) : fetchAndSave(row, request, width, fetcher, port);
     if (!saved && stop.stop_requested())
         return; // cut off by the stop: not a failure of the picture, which stays "-"
     port.setRowStatus(row.id, saved ? kStatusSaved : kStatusFailed);

@@ -3,6 +3,7 @@
 #include "download_port.h"
 #include "picture_fetcher.h"
 #include "picture_list.h"
+#include "video_download.h"
 
 #include <functional>
 #include <stop_token>
@@ -25,6 +26,9 @@ struct DownloadRequest {
     // Digits of the file numbers; 0: those of the number of rows. A download of some of the list's rows gives the
     // list's own, so that its files are named as a download of the whole list names them.
     int numberWidth = 0;
+    // Video rows are saved (FetchVideoRow: an MP4, or an HLS playlist's segments joined) instead of being passed over
+    // with "...".
+    bool saveVideos = false;
 };
 
 // Fetches one row's picture with the fetcher straight into its part file in the request's folder and saves it

@@ -23,6 +23,7 @@ const std::vector<SettingRow>& settingsTable() {
         {"NoSku", Flag, &Settings::noSku, "0"},
         {"CutAtBlank", Flag, &Settings::cutAtBlank, "0"},
         {"Snap", Text, &Settings::snap, std::to_string(kDefaultCaptureSize)},
+        {"DownloadVideo", Flag, &Settings::downloadVideo, "0"},
     };
     return table;
 }

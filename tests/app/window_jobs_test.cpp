@@ -255,6 +255,26 @@ TEST_F(WindowJobsTest, DownloadThroughTheWindowMarksEveryRow) {
     EXPECT_FALSE(list.data(list.index(0, 2), Qt::ToolTipRole).isValid());
 }
 
+// With "下载视频" ticked the video row is saved as its file and marked like a picture; unticked (the default) it is
+// passed over with "...".
+TEST_F(WindowJobsTest, TheVideoOptionSavesTheVideoRow) {
+    EXPECT_FALSE(form->DownloadVideoCheckBox->isChecked());
+    PictureListModel& list = form->pictureList();
+    list.appendIfNew(PictureKind::MainPicture, "https://p.example.com/a.jpg");
+    list.appendIfNew(PictureKind::ProductVideo, "https://v.example.com/c.mp4");
+    for (bool ticked : {false, true}) {
+        SCOPED_TRACE(ticked);
+        form->DownloadVideoCheckBox->setChecked(ticked);
+        form->DownSpeedButtonClick();
+        ASSERT_TRUE(waitUntil([&] { return form->DownSpeedButton->isEnabled(); }));
+        EXPECT_EQ(list.rowAt(1)->status, ticked ? kStatusSaved : kStatusVideo);
+        EXPECT_EQ(std::filesystem::exists(program.file("DPicture/2-视频.mp4")), ticked);
+    }
+    EXPECT_EQ(program.read("DPicture/2-视频.mp4"), "picture of https://v.example.com/c.mp4");
+    reopen();
+    EXPECT_TRUE(form->DownloadVideoCheckBox->isChecked()) << "the setting is kept";
+}
+
 // A download folder the pictures cannot go into marks every row "×" with the system's reason: a DPicture that
 // is a link to a file (the file stays as it was), or a read-only DPicture (not for root, whom nothing stops).
 TEST_F(WindowJobsTest, ADownloadFolderThatCannotBeWrittenSaysWhy) {
