@@ -38,7 +38,11 @@ void DownloadWindowPort::recordRow(RowId id, const RowOutcome& outcome) {
         });
         return;
     }
-    post([id, reason = outcome.failure](TMainForm& w) { w.pictureList().setFailure(id, reason); });
+    post([id, reason = DownloadFailureText(outcome)](TMainForm& w) { w.pictureList().setFailure(id, reason); });
+}
+
+bool DownloadWindowPort::listClearedSinceStart() {
+    return wait<bool>([clears = m_clears](TMainForm& w) { return w.pictureList().clearCount() != clears; });
 }
 
 void DownloadWindowPort::openFolder(const std::string& folder) {

@@ -282,7 +282,7 @@ void TMainForm::startDownload(DownloadRequest request) {
     request.saveVideos = DownloadVideoCheckBox->isChecked();
     DownSpeedButton->setEnabled(false);
     m_downloadRunning = true;
-    auto port = std::make_shared<DownloadWindowPort>(m_bridge, this, request.folder);
+    auto port = std::make_shared<DownloadWindowPort>(m_bridge, this, request.folder, m_model->clearCount());
     const JobProgressPanel::Job progress = JobProgress->begin(JobProgressPanel::Kind::Download, m_stopJobs.get_token());
     port->setJob(progress.id);
     PictureFetcherFactory fetchers =

@@ -88,6 +88,7 @@ void PictureListModel::clear() {
     beginResetModel();
     m_batch.stop();
     m_list.clear();
+    ++m_clears;
     m_failures.clear();
     m_savedFiles.clear();
     m_shown = 0;

@@ -39,6 +39,8 @@ public:
     std::string savedFile(RowId id) const;
     bool remove(RowId id);
     void clear();
+    // How often the list was emptied so far: a job tells from it whether the list was emptied under it.
+    int clearCount() const { return m_clears; }
     // Shows the rows appended since the last batch now.
     void flush();
 
@@ -61,7 +63,8 @@ private:
     PictureList m_list;
     std::unordered_map<RowId, std::string> m_failures;   // the reason of each row's last failed download
     std::unordered_map<RowId, std::string> m_savedFiles; // the file of each row's last saved picture
-    int m_shown = 0;                                     // rows the view knows of; the rest wait for the next batch
+    int m_clears = 0;
+    int m_shown = 0; // rows the view knows of; the rest wait for the next batch
     QTimer m_batch;
     std::array<QIcon, 4> m_kindIcons;
 };

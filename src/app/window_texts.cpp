@@ -116,6 +116,33 @@ std::string SiteErrorMessage(const ExtractionResult& result) {
            wait + "。";
 }
 
+std::string DownloadFailureText(const RowOutcome& outcome) {
+    if (outcome.httpStatus > 0)
+        return "HTTP " + std::to_string(outcome.httpStatus);
+    if (outcome.writeError != 0)
+        return "文件无法写入（" + outcome.failure + "）";
+    if (outcome.refusedContent)
+        return "不是图片（" + outcome.failure + "）";
+    if (outcome.failure == "empty reply")
+        return "网站回答为空";
+    if (!outcome.fetchFailure)
+        return outcome.failure;
+    const HttpFailure& failure = *outcome.fetchFailure;
+    switch (failure.kind) {
+    case HttpFailure::Kind::TooLarge:
+        return "图片太大";
+    case HttpFailure::Kind::Deadline:
+        return "读取时间过长（" + failure.message + "）";
+    case HttpFailure::Kind::Stopped:
+        return "已停止";
+    default:
+        break;
+    }
+    const bool timedOut =
+        failure.message.find("timed out") != std::string::npos || failure.message.find("Timeout") != std::string::npos;
+    return (timedOut ? "超时（" : "网络错误（") + failure.message + "）";
+}
+
 std::string DownloadingText(const PictureRow& row) {
     return "正在下载第 " + row.caption + " 张原图";
 }
@@ -127,8 +154,13 @@ void ShowDownloadEnding(const DownloadResult& result, DownloadWindow& window) {
             window.setDownloadEnabled(true);
             return;
         }
-        window.showStatus(std::string(kDownloadFinishedText) +
-                          (result.failed > 0 ? "（" + std::to_string(result.failed) + " 张失败）" : std::string()));
+        std::string text = std::string(kDownloadFinishedText);
+        if (result.failed > 0)
+            text += "（" + std::to_string(result.failed) + " 张失败）";
+        if (result.passedOver > 0)
+            text += "（" + std::to_string(result.passedOver) + " 张未下载：" +
+                    (window.listClearedSinceStart() ? "列表已清空" : "已从列表删除") + "）";
+        window.showStatus(text);
         window.setDownloadEnabled(true);
         if (window.readOpenFolderOption())
             window.openFolder(result.folder);

@@ -73,6 +73,10 @@ inline constexpr std::string_view kDownloadVideoText = "下载视频";
 inline constexpr std::string_view kDownloadVideoHint =
     "下载时把商品视频（mp4，或把 m3u8 的分段原样合并）保存为视频行的文件";
 
+// Why a row's picture was not saved, as its "×" tells it: "HTTP 404", "超时（…）", "网络错误（…）",
+// "文件无法写入（…）", "网站回答为空", "不是图片（…）", or the job's own words.
+std::string DownloadFailureText(const RowOutcome& outcome);
+
 // "正在下载第 " + caption + " 张原图"
 std::string DownloadingText(const PictureRow& row);
 
@@ -86,11 +90,14 @@ public:
     virtual bool readOpenFolderOption() = 0;
     // Opens the folder in the desktop's file manager.
     virtual void openFolder(const std::string& folder) = 0;
+    // Whether the list was emptied (a new extraction) since the download started.
+    virtual bool listClearedSinceStart() { return false; }
 };
 
-// Shows how a download ended: "图片下载完毕！" (with "（N 张失败）" when N rows failed), the button back, and the
-// folder opened when DownLstCheckBox is ticked. A stopped download says so and opens nothing; in a window that is gone,
-// nothing.
+// Shows how a download ended: "图片下载完毕！" (with "（N 张失败）" when N rows failed, and "（N
+// 张未下载：列表已清空）" or "（N 张未下载：已从列表删除）" when rows left the list before their turn), the button
+// back, and the folder opened when DownLstCheckBox is ticked. A stopped download says so and opens nothing; in a window
+// that is gone, nothing.
 void ShowDownloadEnding(const DownloadResult& result, DownloadWindow& window);
 
 // Shows why the download button started nothing: the box of a missing save folder, or the status of an empty list.

@@ -136,8 +136,10 @@ void runRow(const PictureRow& row, const DownloadRequest& request, int width, Pi
         port.setRowStatus(row.id, kStatusVideo);
         return;
     }
-    if (!port.rowExists(row.id))
+    if (!port.rowExists(row.id)) {
+        ++result.passedOver;
         return;
+    }
     port.pictureStarted(row);
     const bool saved =
         video ? fetchVideo(row, request, width, fetcher, port) : fetchAndSave(row, request, width, fetcher, port);

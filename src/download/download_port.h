@@ -52,6 +52,7 @@ struct DownloadResult {
     std::string folder;
     int failed = 0;
     bool stopped = false;
+    int passedOver = 0; // rows that had left the list before their turn
 };
 
 } // namespace vorla
