@@ -172,6 +172,11 @@ private:
         if (bytes >= 0)
             facts += (facts.isEmpty() ? "" : "  ") + QString::fromStdString(ByteSizeText(bytes));
         painter->drawText(second, Qt::AlignLeft | Qt::AlignVCenter, facts);
+        if (const int group = index.data(Role::GroupRole).toInt(); group >= 0) {
+            painter->setPen(option.palette.color(QPalette::Highlight));
+            painter->drawText(second, Qt::AlignRight | Qt::AlignVCenter,
+                              QString::fromStdString(SimilarGroupName(group)));
+        }
     }
 };
 
@@ -220,21 +225,19 @@ void PictureView::buildBar() {
     SortBox->setObjectName("SortBox");
     SortBox->addItems({text(kSortByNumberText), text(kSortByBytesText), text(kSortByPixelsText)});
     connect(SortBox, &QComboBox::currentIndexChanged, this, &PictureView::applySort);
-    SelectKindButton = new QToolButton(this);
+    SelectKindButton = new QPushButton(text(kSelectKindText), this);
     SelectKindButton->setObjectName("SelectKindButton");
-    SelectKindButton->setText(text(kSelectKindText));
     SelectKindButton->setToolTip(text(kSelectKindHint));
-    connect(SelectKindButton, &QToolButton::clicked, this, &PictureView::selectKind);
+    connect(SelectKindButton, &QPushButton::clicked, this, &PictureView::selectKind);
     GroupSimilarCheckBox = new QCheckBox(text(kGroupSimilarText), this);
     GroupSimilarCheckBox->setObjectName("GroupSimilarCheckBox");
     GroupSimilarCheckBox->setToolTip(text(kGroupSimilarHint));
     connect(GroupSimilarCheckBox, &QCheckBox::toggled, this, &PictureView::regroup);
-    KeepLargestButton = new QToolButton(this);
+    KeepLargestButton = new QPushButton(text(kKeepLargestText), this);
     KeepLargestButton->setObjectName("KeepLargestButton");
-    KeepLargestButton->setText(text(kKeepLargestText));
     KeepLargestButton->setToolTip(text(kKeepLargestHint));
     KeepLargestButton->setEnabled(false);
-    connect(KeepLargestButton, &QToolButton::clicked, this, &PictureView::keepLargestOfEachGroup);
+    connect(KeepLargestButton, &QPushButton::clicked, this, &PictureView::keepLargestOfEachGroup);
     ChosenLabel = new QLabel(this);
     ChosenLabel->setObjectName("ChosenLabel");
     DownloadChosenButton = new QPushButton(QIcon(":/icons/download.png"), text(kDownloadChosenText), this);

@@ -20,7 +20,6 @@ class QLabel;
 class QListView;
 class QPushButton;
 class QSortFilterProxyModel;
-class QToolButton;
 
 namespace vorla {
 
@@ -55,9 +54,9 @@ public:
 
     QComboBox* KindFilterBox = nullptr;
     QComboBox* SortBox = nullptr;
-    QToolButton* SelectKindButton = nullptr;
+    QPushButton* SelectKindButton = nullptr;
     QCheckBox* GroupSimilarCheckBox = nullptr;
-    QToolButton* KeepLargestButton = nullptr;
+    QPushButton* KeepLargestButton = nullptr;
     QLabel* ChosenLabel = nullptr;
     QPushButton* DownloadChosenButton = nullptr;
     QListView* Grid = nullptr;

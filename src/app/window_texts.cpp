@@ -252,6 +252,10 @@ std::string ByteSizeText(long long bytes) {
     return text;
 }
 
+std::string SimilarGroupName(int group) {
+    return "第 " + std::to_string(group + 1) + " 组";
+}
+
 std::string SimilarGroupsText(int groups) {
     return std::to_string(groups) + " 组相似图片";
 }

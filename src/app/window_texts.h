@@ -160,6 +160,8 @@ std::string_view KindName(PictureKind kind);
 std::string ChosenCountText(int chosen, int shown);
 // A length in bytes as the tiles show it: "850 B", "12.3 KB", "4.5 MB".
 std::string ByteSizeText(long long bytes);
+// "第 N 组" (groups counted from 0 in the code, from 1 on the tiles)
+std::string SimilarGroupName(int group);
 // "N 组相似图片"
 std::string SimilarGroupsText(int groups);
 
