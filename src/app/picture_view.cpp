@@ -159,7 +159,7 @@ private:
         painter->setFont(bold);
         painter->drawText(first, Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
         painter->setFont(option.font);
-        painter->drawText(first.adjusted(34, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text(KindName(kind)));
+        painter->drawText(first.adjusted(34, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text(PictureKindText(kind)));
         if (status == QString::fromUtf8(kStatusFailed))
             painter->setPen(QColor(PictureListModel::kFailedMarkColour));
         painter->drawText(first, Qt::AlignRight | Qt::AlignVCenter, status);
@@ -219,7 +219,7 @@ void PictureView::buildBar() {
     KindFilterBox->addItem(text(kAllKindsText), -1);
     for (PictureKind kind : {PictureKind::MainPicture, PictureKind::ColourPicture, PictureKind::DescriptionPicture,
                              PictureKind::ProductVideo})
-        KindFilterBox->addItem(text(KindName(kind)), static_cast<int>(kind));
+        KindFilterBox->addItem(text(PictureKindText(kind)), static_cast<int>(kind));
     connect(KindFilterBox, &QComboBox::currentIndexChanged, this, &PictureView::applyFilter);
     SortBox = new QComboBox(this);
     SortBox->setObjectName("SortBox");

@@ -223,7 +223,7 @@ void ShowConversionEnding(const ConversionResult& result, ConversionWindow& wind
     }
 }
 
-std::string_view KindName(PictureKind kind) {
+std::string_view PictureKindText(PictureKind kind) {
     switch (kind) {
     case PictureKind::MainPicture:
         return "主图";

@@ -155,7 +155,7 @@ inline constexpr std::string_view kKeepLargestText = "每组只留最大";
 inline constexpr std::string_view kKeepLargestHint = "每组相似图片只选中像素最多的一张（不会删除任何图片）";
 
 // The name of a picture kind as the tiles show it: "描述图", "主图", "颜色图", "视频".
-std::string_view KindName(PictureKind kind);
+std::string_view PictureKindText(PictureKind kind);
 // "已选 N 张 / 共 M 张"
 std::string ChosenCountText(int chosen, int shown);
 // A length in bytes as the tiles show it: "850 B", "12.3 KB", "4.5 MB".

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QListView>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -162,6 +163,13 @@ TEST_F(PictureViewTest, DownloadsOnlyTheChosenPicturesNamedAsEver) {
     const std::vector<PictureRow>& rows = form->pictureList().list().rows();
     EXPECT_EQ(rows[2].status, kStatusSaved);
     EXPECT_EQ(rows[0].status, kStatusPending);
+    // A saved picture can be dragged out of the view as its file; one not saved cannot.
+    QAbstractItemModel* grid = view->Grid->model();
+    EXPECT_TRUE(grid->flags(grid->index(2, 0)) & Qt::ItemIsDragEnabled);
+    EXPECT_FALSE(grid->flags(grid->index(0, 0)) & Qt::ItemIsDragEnabled);
+    std::unique_ptr<QMimeData> dragged(grid->mimeData({grid->index(2, 0)}));
+    ASSERT_EQ(dragged->urls().size(), 1);
+    EXPECT_EQ(dragged->urls()[0].toLocalFile().toStdString(), program.file("DPicture/03-主图.png"));
 }
 
 // Ctrl+A chooses all that is shown, the filter shows one kind, "全选此类" adds that kind, the sort puts the largest
