@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
-#include <QToolButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -32,6 +32,7 @@ using Role = PictureGridModel::Role;
 constexpr QSize kTileSize(172, 212);
 constexpr int kPictureSide = ThumbnailLoader::kThumbnailSize;
 constexpr int kTileMargin = 11;
+constexpr int kRegroupMilliseconds = 250;
 
 QString text(std::string_view words) {
     return QString::fromUtf8(words.data(), static_cast<qsizetype>(words.size()));
@@ -197,6 +198,10 @@ PictureView::PictureView(PictureListModel* list, PictureFetcherFactory fetchers,
     m_shown->setDynamicSortFilter(true);
     buildBar();
     buildGrid();
+    m_regroupSoon = new QTimer(this);
+    m_regroupSoon->setSingleShot(true);
+    m_regroupSoon->setInterval(kRegroupMilliseconds);
+    connect(m_regroupSoon, &QTimer::timeout, this, &PictureView::regroup);
     m_loader = std::make_unique<ThumbnailLoader>(
         std::move(fetchers), this,
         [this](const std::string& address, Thumbnail made) { thumbnailMade(address, std::move(made)); });
@@ -322,7 +327,7 @@ void PictureView::thumbnailMade(const std::string& address, Thumbnail made) {
     for (RowId id : rows)
         m_grid->thumbnailArrived(id);
     if (GroupSimilarCheckBox->isChecked())
-        regroup();
+        m_regroupSoon->start();
 }
 
 // The oldest images go first once the cache is full; what is known of their pictures stays.

@@ -20,6 +20,7 @@ class QLabel;
 class QListView;
 class QPushButton;
 class QSortFilterProxyModel;
+class QTimer;
 
 namespace vorla {
 
@@ -87,6 +88,7 @@ private:
     qint64 m_imageBytes = 0;
     std::unordered_map<std::string, int> m_groups; // address → group number (similar pictures), when grouping
     bool m_swallowRelease = false;
+    QTimer* m_regroupSoon = nullptr;           // thumbnails arriving one by one regroup once they pause
     std::unique_ptr<ThumbnailLoader> m_loader; // last: its thread ends before the rest goes
 };
 
