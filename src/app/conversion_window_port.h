@@ -14,6 +14,7 @@ public:
     void pictureNotWritten(const std::string& path, const std::string& why) override;
     void showStatus(const std::string& text) override;
     void setConvertEnabled(bool enabled) override;
+    void progressed(int done, int total) override { reportProgress(done, total); }
 };
 
 } // namespace vorla

@@ -1,5 +1,6 @@
 #include "download_window_port.h"
 
+#include "download_folder.h"
 #include "main_form.h"
 
 #include <QCheckBox>
@@ -31,9 +32,17 @@ void DownloadWindowPort::setDownloadEnabled(bool enabled) {
 }
 
 void DownloadWindowPort::recordRow(RowId id, const RowOutcome& outcome) {
-    if (outcome.saved)
+    if (outcome.saved) {
+        post([id, file = m_folder + kPathSeparator + outcome.fileName](TMainForm& w) {
+            w.pictureList().setSavedFile(id, file);
+        });
         return;
-    post([id, reason = outcome.failure](TMainForm& w) { w.pictureList().setFailure(id, reason); });
+    }
+    post([id, reason = DownloadFailureText(outcome)](TMainForm& w) { w.pictureList().setFailure(id, reason); });
+}
+
+bool DownloadWindowPort::listClearedSinceStart() {
+    return wait<bool>([clears = m_clears](TMainForm& w) { return w.pictureList().clearCount() != clears; });
 }
 
 void DownloadWindowPort::openFolder(const std::string& folder) {

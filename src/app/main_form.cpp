@@ -7,14 +7,17 @@
 #include "desktop_centring.h"
 #include "desktop_folder.h"
 #include "download_folder.h"
+#include "job_progress_panel.h"
 #include "job_threads.h"
 #include "light_style.h"
 #include "phone_panel.h"
+#include "picture_view.h"
 #include "platform_text.h"
 #include "settings_table.h"
 #include "snap_panel.h"
 #include "ui_bridge.h"
 #include "usage_request.h"
+#include "window_texts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -226,6 +229,13 @@ void TMainForm::buildBottomBar() {
     SnapSpeedButton = flatButton(ButtonPanel, "snap", QString::fromUtf8("屏幕截图"), {kClientWidth - 25, 1, 23, 18});
     SnapSpeedButton->setObjectName("SnapSpeedButton");
     connect(SnapSpeedButton, &QToolButton::clicked, this, &TMainForm::Snap_True);
+    // Between the status line and the capture button: the running job's progress and its cancel button.
+    JobProgress = new JobProgressPanel(ButtonPanel);
+    JobProgress->setGeometry(506, 1, 90, 18);
+    PictureViewButton =
+        flatButton(ButtonPanel, "gallery", QString::fromUtf8(kPictureViewHint.data()), {kClientWidth - 50, 1, 23, 18});
+    PictureViewButton->setObjectName("PictureViewButton");
+    connect(PictureViewButton, &QToolButton::clicked, this, &TMainForm::PictureViewButtonClick);
     ButtonPanel->installEventFilter(this);
 }
 
@@ -326,6 +336,8 @@ void TMainForm::buildConfigPanel() {
     SnapLabeledEdit = labeledEdit(ConfigPanel, "SnapLabeledEdit", QString::fromUtf8("屏幕截图宽度："), {492, 1, 49, 23},
                                   QString::fromUtf8("可自定义[不能超过屏幕工作区域高宽度]"));
     SnapLabeledEdit->setText(fromStd(settingRow(&Settings::snap).defaultText));
+    DownloadVideoCheckBox = checkBox(ConfigPanel, "DownloadVideoCheckBox", QString::fromUtf8(kDownloadVideoText.data()),
+                                     {549, 4}, QString::fromUtf8(kDownloadVideoHint.data()));
 
     Label11 = label(ConfigPanel, QString::fromUtf8("下载保存到："), {4, 34}, "Label11");
     ImageSaveDir = new QComboBox(ConfigPanel);
@@ -561,6 +573,7 @@ void TMainForm::LoadSettings() {
     NoSkuCheckBox->setChecked(s.noSku);
     CutAtBlankCheckBox->setChecked(s.cutAtBlank);
     m_nameColours = s.nameColours;
+    DownloadVideoCheckBox->setChecked(s.downloadVideo);
     SnapLabeledEdit->setText(fromStd(s.snap));
     ImageSaveDir->setEditText(fromStd(s.imageSaveDir));
     m_unusableSaveDir = s.unusableSaveDir;
@@ -580,6 +593,7 @@ void TMainForm::SaveSettings() {
     s.noSku = NoSkuCheckBox->isChecked();
     s.cutAtBlank = CutAtBlankCheckBox->isChecked();
     s.nameColours = m_nameColours;
+    s.downloadVideo = DownloadVideoCheckBox->isChecked();
     s.snap = toStd(SnapLabeledEdit->text());
     s.imageSaveDir = toStd(ImageSaveDir->currentText());
     if (!m_unusableSaveDir.empty() && ImageSaveDir->currentText() == m_saveDirShownInstead)
@@ -703,10 +717,17 @@ bool TMainForm::applicationKey(QKeyEvent* key) {
         SpeedButton3Click();
         return true;
     }
+    if (key->key() == Qt::Key_F2 && MainPageControl->currentIndex() == 1) {
+        PictureViewButtonClick();
+        return true;
+    }
     if (key->key() == Qt::Key_Escape && m_capture->isCapturing()) {
         Snap_Flase();
         return true;
     }
+    // While a job shows its progress, Esc stops it as its cancel button does.
+    if (key->key() == Qt::Key_Escape && JobProgress->isShowing())
+        return JobProgress->cancelShown();
     return false;
 }
 
@@ -762,6 +783,8 @@ bool TMainForm::folderDrop(QObject* watched, QEvent* event) {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     m_stopJobs.request_stop();
+    if (m_pictureView)
+        m_pictureView->close();
     m_bridge->close(); // from here on no job reaches the window
     if (m_writesSettings)
         SaveSettings();

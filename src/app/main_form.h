@@ -2,6 +2,7 @@
 
 #include "browser_message.h"
 #include "check_files.h"
+#include "download_pictures.h"
 #include "download_start_port.h"
 #include "extraction_result.h"
 #include "file_locations.h"
@@ -42,6 +43,8 @@ namespace vorla {
 inline constexpr const char* kOpenAddressFailedText = "无法打开网址：";
 
 class CaptureController;
+class JobProgressPanel;
+class PictureView;
 class ExtractionPort;
 class TAboutForm;
 class UiBridge;
@@ -90,6 +93,9 @@ public:
     // The running download's own call: it enables the button as it ends.
     void downloadJobEnabled(bool enabled);
     void openFolder(const QString& folder);
+    // A running job's progress in the bottom bar, and its end there.
+    void showJobProgress(int job, int done, int total);
+    void jobEnded(int job);
 
     // Where jobs connect to; tests point it at their local servers.
     void setTransport(TransportTemplate transport) { m_transport = std::move(transport); }
@@ -120,6 +126,12 @@ public:
     // address box; nothing starts until "提取".
     void HandleDroppedPage(const QMimeData* data);
     void OpenPageActionClick();
+    // Opens the picture view beside the window (made on first use, kept for the session).
+    void PictureViewButtonClick();
+    PictureView* pictureView() const { return m_pictureView; }
+    // The download of the chosen rows only, through the download button's checks and job; files are named as a
+    // download of the whole list names them.
+    void downloadChosenRows(const std::vector<RowId>& chosen);
     void SaveSettings();
 
     // Controls, named as the design names them.
@@ -129,6 +141,8 @@ public:
     QWidget* ButtonPanel = nullptr;
     QLabel* StatusBar = nullptr;
     QToolButton* SnapSpeedButton = nullptr;
+    JobProgressPanel* JobProgress = nullptr;  // the running job's progress and cancel button
+    QToolButton* PictureViewButton = nullptr; // opens the picture view (F2)
     QWidget* SnapPanel = nullptr;
     QPushButton* LoginButton = nullptr;
     QWidget* Panel1 = nullptr;
@@ -146,6 +160,7 @@ public:
     QCheckBox* BackgroundChkbox = nullptr;
     QCheckBox* MainPictuerChkBox = nullptr;
     QCheckBox* DownLstCheckBox = nullptr;
+    QCheckBox* DownloadVideoCheckBox = nullptr; // "下载视频": the download saves the product video too
     QLineEdit* SnapLabeledEdit = nullptr;
     QLabel* Label11 = nullptr;
     QComboBox* ImageSaveDir = nullptr;
@@ -207,6 +222,8 @@ private:
     void startExtraction(
         std::function<ExtractionResult(ExtractionPort&, const TransportTemplate&, CookieJar&, std::stop_token)> job);
     void setListHeight();
+    // Runs the download job over the request's rows, as the download button does once its checks have passed.
+    void startDownload(DownloadRequest request);
 
     FileLocations m_locations;
     // The stored save folder the window could not show (not valid UTF-8) and the folder shown in its place; while
@@ -229,6 +246,7 @@ private:
     QPoint m_pressPoint;
     QObject* m_pressed = nullptr;
     PictureListModel* m_model = nullptr;
+    PictureView* m_pictureView = nullptr;
     std::shared_ptr<UiBridge> m_bridge;
     std::stop_source m_stopJobs; // set when the window closes: every job stops at its next step
     // What the listed product's page stated, for product.json beside its pictures; NameColours of the settings.

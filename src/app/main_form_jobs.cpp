@@ -9,16 +9,20 @@
 #include "extraction_job.h"
 #include "extraction_window_port.h"
 #include "http_picture_fetcher.h"
+#include "job_progress_panel.h"
 #include "job_threads.h"
 #include "phone_job.h"
 #include "phone_panel.h"
+#include "picture_file_name.h"
 #include "picture_list_commands.h"
+#include "picture_view.h"
 #include "saved_page.h"
 #include "saved_page_job.h"
 #include "start_download.h"
 #include "ui_bridge.h"
 #include "window_texts.h"
 
+#include <unordered_set>
 #include <variant>
 
 #include <QApplication>
@@ -34,6 +38,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -151,15 +156,33 @@ void TMainForm::startExtraction(
     OKSpeedButton->setEnabled(false);
     auto port = std::make_shared<ExtractionWindowPort>(m_bridge, this);
     m_record->set(std::nullopt);
+    const JobProgressPanel::Job progress =
+        JobProgress->begin(JobProgressPanel::Kind::Extraction, m_stopJobs.get_token());
+    port->setJob(progress.id);
     // The ending is shown through the same port, so that it follows everything the job handed over.
     startJobThread(
-        [job = std::move(job), port, transport = m_transport, jar = m_cookieJar, stop = m_stopJobs.get_token(),
+        [job = std::move(job), port, transport = m_transport, jar = m_cookieJar, stop = progress.stop,
          record = m_record] {
             const ExtractionResult result = job(*port, transport, *jar, stop);
             record->set(result.record);
-            ShowExtractionEnding(result, *port);
+            if (result.ending == ExtractionEnding::Stopped)
+                ShowStoppedExtraction(*port);
+            else
+                ShowExtractionEnding(result, *port);
+            port->jobEnded();
         },
-        [this] { OKSpeedButton->setEnabled(true); });
+        [this, id = progress.id] {
+            OKSpeedButton->setEnabled(true);
+            jobEnded(id);
+        });
+}
+
+void TMainForm::showJobProgress(int job, int done, int total) {
+    JobProgress->progress(job, done, total);
+}
+
+void TMainForm::jobEnded(int job) {
+    JobProgress->finish(job);
 }
 
 namespace {
@@ -222,21 +245,67 @@ void TMainForm::DownSpeedButtonClick() {
     if (const DownloadRefusal* refusal = std::get_if<DownloadRefusal>(&start))
         return ShowDownloadRefusal(*refusal, *this);
     DownloadRequest request = std::get<DownloadRequest>(std::move(start));
+    startDownload(std::move(request));
+}
+
+void TMainForm::PictureViewButtonClick() {
+    if (!m_pictureView) {
+        PictureFetcherFactory fetchers =
+            m_fetcherFactory ? m_fetcherFactory : HttpPictureFetcher::factory(m_transport, m_pageCookies);
+        m_pictureView = new PictureView(
+            m_model, std::move(fetchers), [this](const std::vector<RowId>& rows) { downloadChosenRows(rows); },
+            DownSpeedButton, this);
+        // Beside the window where the desktop has room, else over it.
+        const QRect frame = frameGeometry();
+        const QRect desktop = screen()->availableGeometry();
+        QPoint at(frame.right() + 8, frame.top());
+        if (at.x() + m_pictureView->width() > desktop.right())
+            at = {std::max(desktop.left(), desktop.right() - m_pictureView->width()), frame.top()};
+        m_pictureView->move(at);
+    }
+    m_pictureView->show();
+    m_pictureView->raise();
+    m_pictureView->activateWindow();
+}
+
+void TMainForm::downloadChosenRows(const std::vector<RowId>& chosen) {
+    if (!DownSpeedButton->isEnabled() || chosen.empty())
+        return;
+    std::variant<DownloadRequest, DownloadRefusal> start =
+        StartDownload(ImageSaveDir->currentText().toStdString(), m_model->editableList());
+    m_model->statusesChanged();
+    if (const DownloadRefusal* refusal = std::get_if<DownloadRefusal>(&start))
+        return ShowDownloadRefusal(*refusal, *this);
+    DownloadRequest request = std::get<DownloadRequest>(std::move(start));
+    request.numberWidth = DecimalDigits(request.rows.size());
+    const std::unordered_set<RowId> keep(chosen.begin(), chosen.end());
+    std::erase_if(request.rows, [&](const PictureRow& row) { return !keep.contains(row.id); });
+    startDownload(std::move(request));
+}
+
+void TMainForm::startDownload(DownloadRequest request) {
+    request.saveVideos = DownloadVideoCheckBox->isChecked();
     DownSpeedButton->setEnabled(false);
     m_downloadRunning = true;
-    auto port = std::make_shared<DownloadWindowPort>(m_bridge, this);
+    auto port = std::make_shared<DownloadWindowPort>(m_bridge, this, request.folder, m_model->clearCount());
+    const JobProgressPanel::Job progress = JobProgress->begin(JobProgressPanel::Kind::Download, m_stopJobs.get_token());
+    port->setJob(progress.id);
     PictureFetcherFactory fetchers =
         m_fetcherFactory ? m_fetcherFactory : HttpPictureFetcher::factory(m_transport, m_pageCookies);
     // The ending is shown through the same port, so that it follows every row's mark.
     startJobThread(
-        [request = std::move(request), port, fetchers, stop = m_stopJobs.get_token(), record = m_record->get(),
+        [request = std::move(request), port, fetchers, stop = progress.stop, record = m_record->get(),
          nameColours = m_nameColours] {
             const DownloadResult result = DownloadPictures(request, *port, fetchers, stop);
             if (record)
                 WriteDownloadRecord(request, *record, nameColours);
             ShowDownloadEnding(result, *port);
+            port->jobEnded();
         },
-        [this] { downloadJobEnabled(true); });
+        [this, id = progress.id] {
+            downloadJobEnabled(true);
+            jobEnded(id);
+        });
 }
 
 void TMainForm::PhoneSpeedButtonClick() {
@@ -258,11 +327,18 @@ void TMainForm::PhoneSpeedButtonClick() {
     settings.cutAtBlank = CutAtBlankCheckBox->isChecked();
     PhoneSpeedButton->setEnabled(false);
     auto port = std::make_shared<ConversionWindowPort>(m_bridge, this);
+    const JobProgressPanel::Job progress =
+        JobProgress->begin(JobProgressPanel::Kind::Conversion, m_stopJobs.get_token());
+    port->setJob(progress.id);
     startJobThread(
-        [settings, port, stop = m_stopJobs.get_token()] {
+        [settings, port, stop = progress.stop] {
             ShowConversionEnding(RunPhoneConversion(settings, *port, stop), *port);
+            port->jobEnded();
         },
-        [this] { PhoneSpeedButton->setEnabled(true); });
+        [this, id = progress.id] {
+            PhoneSpeedButton->setEnabled(true);
+            jobEnded(id);
+        });
 }
 
 void TMainForm::PhoneWComboBoxChange(int chosenEntry) {

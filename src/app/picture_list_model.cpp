@@ -60,8 +60,19 @@ void PictureListModel::setFailure(RowId id, const std::string& reason) {
         m_failures[id] = reason;
 }
 
+void PictureListModel::setSavedFile(RowId id, const std::string& path) {
+    if (m_list.find(id))
+        m_savedFiles[id] = path;
+}
+
+std::string PictureListModel::savedFile(RowId id) const {
+    const auto file = m_savedFiles.find(id);
+    return file == m_savedFiles.end() ? std::string() : file->second;
+}
+
 bool PictureListModel::remove(RowId id) {
     m_failures.erase(id);
+    m_savedFiles.erase(id);
     flush();
     int row = m_list.indexOf(id);
     if (row < 0)
@@ -77,7 +88,9 @@ void PictureListModel::clear() {
     beginResetModel();
     m_batch.stop();
     m_list.clear();
+    ++m_clears;
     m_failures.clear();
+    m_savedFiles.clear();
     m_shown = 0;
     endResetModel();
 }

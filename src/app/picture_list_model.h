@@ -34,8 +34,13 @@ public:
     bool setStatus(RowId id, const std::string& status);
     // Why the row's picture was not saved; shown as the hover text of its "×".
     void setFailure(RowId id, const std::string& reason);
+    // Where the row's picture was saved by the last download (empty: not saved).
+    void setSavedFile(RowId id, const std::string& path);
+    std::string savedFile(RowId id) const;
     bool remove(RowId id);
     void clear();
+    // How often the list was emptied so far: a job tells from it whether the list was emptied under it.
+    int clearCount() const { return m_clears; }
     // Shows the rows appended since the last batch now.
     void flush();
 
@@ -56,8 +61,10 @@ private:
     QVariant failureText(const PictureRow& row) const;
 
     PictureList m_list;
-    std::unordered_map<RowId, std::string> m_failures; // the reason of each row's last failed download
-    int m_shown = 0;                                   // rows the view knows of; the rest wait for the next batch
+    std::unordered_map<RowId, std::string> m_failures;   // the reason of each row's last failed download
+    std::unordered_map<RowId, std::string> m_savedFiles; // the file of each row's last saved picture
+    int m_clears = 0;
+    int m_shown = 0; // rows the view knows of; the rest wait for the next batch
     QTimer m_batch;
     std::array<QIcon, 4> m_kindIcons;
 };

@@ -19,7 +19,14 @@ public:
     WindowPort(const WindowPort&) = delete;
     WindowPort& operator=(const WindowPort&) = delete;
 
+    // The job's place in the bottom bar's progress (0: none).
+    void setJob(int job) { m_job = job; }
+    // The job has ended and its ending is shown: its progress leaves the bottom bar.
+    void jobEnded();
+
 protected:
+    // How far the job is, for the bottom bar.
+    void reportProgress(int done, int total);
     // True once the window is gone: a job that only posts can end here rather than run on unseen.
     bool windowClosed() const { return m_bridge->isClosed(); }
     // A call the job does not wait for.
@@ -33,6 +40,7 @@ protected:
 private:
     std::shared_ptr<UiBridge> m_bridge;
     TMainForm* m_window;
+    int m_job = 0;
 };
 
 } // namespace vorla

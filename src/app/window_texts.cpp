@@ -4,6 +4,8 @@
 #include "site_profile.h"
 #include "text_util.h"
 
+#include <cstdio>
+
 namespace vorla {
 
 namespace {
@@ -114,6 +116,33 @@ std::string SiteErrorMessage(const ExtractionResult& result) {
            wait + "。";
 }
 
+std::string DownloadFailureText(const RowOutcome& outcome) {
+    if (outcome.httpStatus > 0)
+        return "HTTP " + std::to_string(outcome.httpStatus);
+    if (outcome.writeError != 0)
+        return "文件无法写入（" + outcome.failure + "）";
+    if (outcome.refusedContent)
+        return "不是图片（" + outcome.failure + "）";
+    if (outcome.failure == "empty reply")
+        return "网站回答为空";
+    if (!outcome.fetchFailure)
+        return outcome.failure;
+    const HttpFailure& failure = *outcome.fetchFailure;
+    switch (failure.kind) {
+    case HttpFailure::Kind::TooLarge:
+        return "图片太大";
+    case HttpFailure::Kind::Deadline:
+        return "读取时间过长（" + failure.message + "）";
+    case HttpFailure::Kind::Stopped:
+        return "已停止";
+    default:
+        break;
+    }
+    const bool timedOut =
+        failure.message.find("timed out") != std::string::npos || failure.message.find("Timeout") != std::string::npos;
+    return (timedOut ? "超时（" : "网络错误（") + failure.message + "）";
+}
+
 std::string DownloadingText(const PictureRow& row) {
     return "正在下载第 " + row.caption + " 张原图";
 }
@@ -125,8 +154,13 @@ void ShowDownloadEnding(const DownloadResult& result, DownloadWindow& window) {
             window.setDownloadEnabled(true);
             return;
         }
-        window.showStatus(std::string(kDownloadFinishedText) +
-                          (result.failed > 0 ? "（" + std::to_string(result.failed) + " 张失败）" : std::string()));
+        std::string text = std::string(kDownloadFinishedText);
+        if (result.failed > 0)
+            text += "（" + std::to_string(result.failed) + " 张失败）";
+        if (result.passedOver > 0)
+            text += "（" + std::to_string(result.passedOver) + " 张未下载：" +
+                    (window.listClearedSinceStart() ? "列表已清空" : "已从列表删除") + "）";
+        window.showStatus(text);
         window.setDownloadEnabled(true);
         if (window.readOpenFolderOption())
             window.openFolder(result.folder);
@@ -187,6 +221,43 @@ void ShowConversionEnding(const ConversionResult& result, ConversionWindow& wind
     } catch (const PortClosed&) {
         // The window is gone: nothing is left to tell.
     }
+}
+
+std::string_view PictureKindText(PictureKind kind) {
+    switch (kind) {
+    case PictureKind::MainPicture:
+        return "主图";
+    case PictureKind::ColourPicture:
+        return "颜色图";
+    case PictureKind::ProductVideo:
+        return "视频";
+    case PictureKind::DescriptionPicture:
+        break;
+    }
+    return "描述图";
+}
+
+std::string ChosenCountText(int chosen, int shown) {
+    return "已选 " + std::to_string(chosen) + " 张 / 共 " + std::to_string(shown) + " 张";
+}
+
+std::string ByteSizeText(long long bytes) {
+    char text[32];
+    if (bytes < 1024)
+        std::snprintf(text, sizeof text, "%lld B", bytes);
+    else if (bytes < 1024 * 1024)
+        std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(bytes) / 1024);
+    else
+        std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024 * 1024));
+    return text;
+}
+
+std::string SimilarGroupName(int group) {
+    return "第 " + std::to_string(group + 1) + " 组";
+}
+
+std::string SimilarGroupsText(int groups) {
+    return std::to_string(groups) + " 组相似图片";
 }
 
 std::string NoProductAddressMessage() {
@@ -258,6 +329,15 @@ std::string ExtractionEndingStatus(const ExtractionResult& result) {
     } window;
     showEnding(result, window, {});
     return window.last;
+}
+
+void ShowStoppedExtraction(ExtractionWindow& window) {
+    try {
+        window.setExtractEnabled(true);
+        window.showStatus(std::string(kExtractionStoppedText));
+    } catch (const PortClosed&) {
+        // The window is gone: nothing is left to show.
+    }
 }
 
 void ShowExtractionEnding(const ExtractionResult& result, ExtractionWindow& window, std::string_view helpAddress) {

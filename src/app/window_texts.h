@@ -69,6 +69,13 @@ inline constexpr std::string_view kDownloadStoppedText = "图片下载已停止�
 inline constexpr std::string_view kSaveFolderMissingText = "下载保存文件夹不存在，请按F1重新设置文件夹！";
 inline constexpr std::string_view kEmptyListText = "图片地址列表为空";
 inline constexpr std::string_view kAddressCopiedText = "地址已复制！ ";
+inline constexpr std::string_view kDownloadVideoText = "下载视频";
+inline constexpr std::string_view kDownloadVideoHint =
+    "下载时把商品视频（mp4，或把 m3u8 的分段原样合并）保存为视频行的文件";
+
+// Why a row's picture was not saved, as its "×" tells it: "HTTP 404", "超时（…）", "网络错误（…）",
+// "文件无法写入（…）", "网站回答为空", "不是图片（…）", or the job's own words.
+std::string DownloadFailureText(const RowOutcome& outcome);
 
 // "正在下载第 " + caption + " 张原图"
 std::string DownloadingText(const PictureRow& row);
@@ -83,11 +90,14 @@ public:
     virtual bool readOpenFolderOption() = 0;
     // Opens the folder in the desktop's file manager.
     virtual void openFolder(const std::string& folder) = 0;
+    // Whether the list was emptied (a new extraction) since the download started.
+    virtual bool listClearedSinceStart() { return false; }
 };
 
-// Shows how a download ended: "图片下载完毕！" (with "（N 张失败）" when N rows failed), the button back, and the
-// folder opened when DownLstCheckBox is ticked. A stopped download says so and opens nothing; in a window that is gone,
-// nothing.
+// Shows how a download ended: "图片下载完毕！" (with "（N 张失败）" when N rows failed, and "（N
+// 张未下载：列表已清空）" or "（N 张未下载：已从列表删除）" when rows left the list before their turn), the button
+// back, and the folder opened when DownLstCheckBox is ticked. A stopped download says so and opens nothing; in a window
+// that is gone, nothing.
 void ShowDownloadEnding(const DownloadResult& result, DownloadWindow& window);
 
 // Shows why the download button started nothing: the box of a missing save folder, or the status of an empty list.
@@ -118,6 +128,42 @@ public:
 // skipped, not written), or the wrong-size text; then the button back. A conversion stopped in a window still there
 // says so.
 void ShowConversionEnding(const ConversionResult& result, ConversionWindow& window);
+
+// The bottom bar's progress of a running job and its cancel button (Esc too).
+inline constexpr std::string_view kExtractionProgressHint = "正在提取图片链接";
+inline constexpr std::string_view kDownloadProgressHint = "正在下载图片";
+inline constexpr std::string_view kConversionProgressHint = "正在转换图片";
+inline constexpr std::string_view kCancelJobHint = "停止当前任务（Esc）：已完成的图片保留";
+inline constexpr std::string_view kExtractionStoppedText = "图片链接提取已停止。";
+
+// The picture view, its tiles and its commands.
+inline constexpr std::string_view kPictureViewTitle = "图片预览";
+inline constexpr std::string_view kPictureViewHint = "图片预览（F2）：查看、挑选要下载的图片";
+inline constexpr std::string_view kAllKindsText = "全部类型";
+inline constexpr std::string_view kSortByNumberText = "按序号";
+inline constexpr std::string_view kSortByBytesText = "按文件大小";
+inline constexpr std::string_view kSortByPixelsText = "按像素大小";
+inline constexpr std::string_view kSelectKindText = "全选此类";
+inline constexpr std::string_view kSelectKindHint = "选中当前类型（或当前图片所属类型）的全部图片；Ctrl+A 全选";
+inline constexpr std::string_view kDownloadChosenText = "下载所选";
+inline constexpr std::string_view kDownloadChosenHint = "用主窗口的下载只下载选中的图片，文件名与全部下载时相同";
+inline constexpr std::string_view kPictureLoadingText = "读取中…";
+inline constexpr std::string_view kPictureUnreadableText = "无法读取";
+inline constexpr std::string_view kGroupSimilarText = "相似图片分组";
+inline constexpr std::string_view kGroupSimilarHint = "把看起来相同的图片（同一张图的不同尺寸、格式或白边）排在一起";
+inline constexpr std::string_view kKeepLargestText = "每组只留最大";
+inline constexpr std::string_view kKeepLargestHint = "每组相似图片只选中像素最多的一张（不会删除任何图片）";
+
+// The name of a picture kind as the tiles show it: "描述图", "主图", "颜色图", "视频".
+std::string_view PictureKindText(PictureKind kind);
+// "已选 N 张 / 共 M 张"
+std::string ChosenCountText(int chosen, int shown);
+// A length in bytes as the tiles show it: "850 B", "12.3 KB", "4.5 MB".
+std::string ByteSizeText(long long bytes);
+// "第 N 组" (groups counted from 0 in the code, from 1 on the tiles)
+std::string SimilarGroupName(int group);
+// "N 组相似图片"
+std::string SimilarGroupsText(int groups);
 
 // The address intake.
 inline constexpr const char* kPickedUpStatusText = "已检测到有效的地址，系统会智能过滤相同图片";
@@ -163,5 +209,8 @@ std::string ExtractionEndingStatus(const ExtractionResult& result);
 // profile asks for it (empty: nothing). A stopped job shows nothing.
 void ShowExtractionEnding(const ExtractionResult& result, ExtractionWindow& window,
                           std::string_view helpAddress = hosts::k1688HelpUrl);
+
+// Shows an extraction that was stopped before its end in a window still there: the button back and the text.
+void ShowStoppedExtraction(ExtractionWindow& window);
 
 } // namespace vorla

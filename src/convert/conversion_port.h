@@ -16,6 +16,9 @@ public:
     virtual void pictureStarted(const std::string& path) = 0;
     // The outputs of the picture at this path could not be written: why, as the system says.
     virtual void pictureNotWritten(const std::string& path, const std::string& why) = 0;
+    // How far the job is: `done` of the `total` files of the input tree are behind it (handed to a worker or
+    // passed over); 0 before the first.
+    virtual void progressed(int /*done*/, int /*total*/) {}
 };
 
 // How a conversion ended: converted, refused for a wrong width or height, stopped before its last picture (a

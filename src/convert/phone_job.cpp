@@ -181,16 +181,19 @@ void convertAll(const PhoneJobSettings& settings, ConversionPort& port, const st
     int failedWrites = 0;
     {
         ConversionWorkers workers(output, *width, *height, port);
+        const int total = static_cast<int>(files.size());
+        int done = 0;
+        port.progressed(done, total);
         for (const std::string& path : files) {
             if (stop.stop_requested()) {
                 result.ending = ConversionResult::Ending::Stopped;
                 break;
             }
-            if (!fileExists(path) || isPhonePicture(path) || isLeftOut(settings, path)) {
-                continue;
+            if (fileExists(path) && !isPhonePicture(path) && !isLeftOut(settings, path)) {
+                port.pictureStarted(path);
+                workers.start(path);
             }
-            port.pictureStarted(path);
-            workers.start(path);
+            port.progressed(++done, total);
         }
         workers.finish();
         converted = workers.converted();

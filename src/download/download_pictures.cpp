@@ -100,6 +100,27 @@ bool fetchAndSave(const PictureRow& row, const DownloadRequest& request, int wid
     return outcome.saved;
 }
 
+// Saves the video row as its file and tells the port what became of it.
+bool fetchVideo(const PictureRow& row, const DownloadRequest& request, int width, PictureFetcher* fetcher,
+                DownloadPort& port) {
+    if (!fetcher) {
+        RowOutcome outcome;
+        outcome.failure = "no HTTP client";
+        port.recordRow(row.id, outcome);
+        return false;
+    }
+    std::function<std::string(std::string_view)> extensionOf;
+    if (request.extensionOf)
+        extensionOf = [&](std::string_view head) { return request.extensionOf(row.address, head); };
+    bool saved = false;
+    FetchVideoRow(row, request.folder, width, *fetcher, extensionOf, request.checkContent,
+                  [&](const RowOutcome& outcome) {
+                      saved = outcome.saved;
+                      port.recordRow(row.id, outcome);
+                  });
+    return saved;
+}
+
 std::unique_ptr<PictureFetcher> makeFetcherOrNone(const PictureFetcherFactory& makeFetcher) {
     try {
         return makeFetcher ? makeFetcher() : nullptr;
@@ -108,25 +129,42 @@ std::unique_ptr<PictureFetcher> makeFetcherOrNone(const PictureFetcherFactory& m
     }
 }
 
+void runRow(const PictureRow& row, const DownloadRequest& request, int width, PictureFetcher* fetcher,
+            DownloadPort& port, const std::stop_token& stop, DownloadResult& result) {
+    const bool video = row.kind == PictureKind::ProductVideo;
+    if (video && !request.saveVideos) {
+        port.setRowStatus(row.id, kStatusVideo);
+        return;
+    }
+    if (!port.rowExists(row.id)) {
+        ++result.passedOver;
+        return;
+    }
+    port.pictureStarted(row);
+    const bool saved =
+        video ? fetchVideo(row, request, width, fetcher, port) : fetchAndSave(row, request, width, fetcher, port);
+    if (!saved && stop.stop_requested())
+        return; // cut off by the stop: not a failure of the picture, which stays "-"
+    port.setRowStatus(row.id, saved ? kStatusSaved : kStatusFailed);
+    result.failed += saved ? 0 : 1;
+}
+
 void runRows(const DownloadRequest& request, DownloadPort& port, const PictureFetcherFactory& makeFetcher,
              const std::stop_token& stop, DownloadResult& result) {
     const std::unique_ptr<PictureFetcher> fetcher = makeFetcherOrNone(makeFetcher);
-    const int width = DecimalDigits(request.rows.size());
+    if (fetcher)
+        fetcher->setStop(stop); // a picture under way ends at once; its part file goes
+    const int width = request.numberWidth > 0 ? request.numberWidth : DecimalDigits(request.rows.size());
+    const int total = static_cast<int>(request.rows.size());
+    int done = 0;
+    port.progressed(done, total);
     for (const PictureRow& row : request.rows) {
         if (stop.stop_requested()) {
             result.stopped = true;
             return;
         }
-        if (row.kind == PictureKind::ProductVideo) {
-            port.setRowStatus(row.id, kStatusVideo);
-            continue;
-        }
-        if (!port.rowExists(row.id))
-            continue;
-        port.pictureStarted(row);
-        const bool saved = fetchAndSave(row, request, width, fetcher.get(), port);
-        port.setRowStatus(row.id, saved ? kStatusSaved : kStatusFailed);
-        result.failed += saved ? 0 : 1;
+        runRow(row, request, width, fetcher.get(), port, stop, result);
+        port.progressed(++done, total);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "download_port.h"
 #include "picture_fetcher.h"
 #include "picture_list.h"
+#include "video_download.h"
 
 #include <functional>
 #include <stop_token>
@@ -22,6 +23,12 @@ struct DownloadRequest {
     std::function<std::string(const std::string& address, std::string_view head)> extensionOf = nullptr;
     // Why the first bytes are not to be kept, or empty when they are. Unset (the window): every reply is kept.
     std::function<std::string(std::string_view head)> checkContent = nullptr;
+    // Digits of the file numbers; 0: those of the number of rows. A download of some of the list's rows gives the
+    // list's own, so that its files are named as a download of the whole list names them.
+    int numberWidth = 0;
+    // Video rows are saved (FetchVideoRow: an MP4, or an HLS playlist's segments joined) instead of being passed over
+    // with "...".
+    bool saveVideos = false;
 };
 
 // Fetches one row's picture with the fetcher straight into its part file in the request's folder and saves it

@@ -42,6 +42,8 @@ public:
     virtual void pictureStarted(const PictureRow& row) = 0;
     // Once per fetched row, just before its status mark; the window keeps a row's reason for its "×".
     virtual void recordRow(RowId /*id*/, const RowOutcome& /*outcome*/) {}
+    // How far the job is: `done` of its `total` rows are behind it (0 before the first).
+    virtual void progressed(int /*done*/, int /*total*/) {}
 };
 
 // How a download ended: the rows that failed, and whether it stopped before its last row (a stop that was asked
@@ -50,6 +52,7 @@ struct DownloadResult {
     std::string folder;
     int failed = 0;
     bool stopped = false;
+    int passedOver = 0; // rows that had left the list before their turn
 };
 
 } // namespace vorla

@@ -13,6 +13,7 @@ public:
     explicit HttpPictureFetcher(const TransportTemplate& transport,
                                 const RequestProfile& profile = PictureRequestProfile(), CookieJar* jar = nullptr);
     HttpResult get(const std::string& address, BodySink& sink) override;
+    void setStop(std::stop_token stop) override { m_client.setStop(std::move(stop)); }
 
     // The factory the window hands to StartDownload; it keeps its own copy of the template.
     static PictureFetcherFactory factory(TransportTemplate transport, std::shared_ptr<CookieJar> jar = nullptr);

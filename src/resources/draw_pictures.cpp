@@ -262,6 +262,22 @@ void drawAll() {
         p.drawEllipse(QPointF(10.5, 10.5), 1.9, 4.5);
         p.drawLine(QPointF(6, 10.5), QPointF(15, 10.5));
     });
+    // The bottom bar's cancel button of a running job: a red round stop mark.
+    save("cancel.png", {16, 16}, [](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xD0, 0x02, 0x1B));
+        p.drawEllipse(QPointF(8, 8), 6.5, 6.5);
+        p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
+        p.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
+    });
+    // The bottom bar's button of the picture view: four small pictures in a grid.
+    save("gallery.png", {16, 16}, [](QPainter& p) {
+        for (int row = 0; row < 2; ++row) {
+            for (int column = 0; column < 2; ++column)
+                pictureGlyph(p, QRectF(1 + column * 7.5, 1.5 + row * 7, 6.5, 6), kBlue, QColor(0xDD, 0xEB, 0xFB));
+        }
+    });
     save("combo-arrow.png", {9, 6}, [](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0x55, 0x62, 0x73));

@@ -21,8 +21,9 @@ struct Settings {
     std::string picWidth;
     std::string picHeight;
     bool noSku = false;
-    bool cutAtBlank = false;  // "CutAtBlank": strips end at a blank row near the maximum height
-    bool nameColours = false; // "NameColours": colour pictures named by their colours after a download
+    bool cutAtBlank = false;    // "CutAtBlank": strips end at a blank row near the maximum height
+    bool nameColours = false;   // "NameColours": colour pictures named by their colours after a download
+    bool downloadVideo = false; // "DownloadVideo": the download saves the product video as its row's file
     std::string snap;
     std::string imageSaveDir; // save folder, without a trailing separator
     std::string dirTag;       // conversion input folder

@@ -24,6 +24,7 @@ const std::vector<SettingRow>& settingsTable() {
         {"CutAtBlank", Flag, &Settings::cutAtBlank, "0"},
         {"NameColours", Flag, &Settings::nameColours, "0"},
         {"Snap", Text, &Settings::snap, std::to_string(kDefaultCaptureSize)},
+        {"DownloadVideo", Flag, &Settings::downloadVideo, "0"},
     };
     return table;
 }

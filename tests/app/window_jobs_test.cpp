@@ -255,6 +255,26 @@ TEST_F(WindowJobsTest, DownloadThroughTheWindowMarksEveryRow) {
     EXPECT_FALSE(list.data(list.index(0, 2), Qt::ToolTipRole).isValid());
 }
 
+// With "下载视频" ticked the video row is saved as its file and marked like a picture; unticked (the default) it is
+// passed over with "...".
+TEST_F(WindowJobsTest, TheVideoOptionSavesTheVideoRow) {
+    EXPECT_FALSE(form->DownloadVideoCheckBox->isChecked());
+    PictureListModel& list = form->pictureList();
+    list.appendIfNew(PictureKind::MainPicture, "https://p.example.com/a.jpg");
+    list.appendIfNew(PictureKind::ProductVideo, "https://v.example.com/c.mp4");
+    for (bool ticked : {false, true}) {
+        SCOPED_TRACE(ticked);
+        form->DownloadVideoCheckBox->setChecked(ticked);
+        form->DownSpeedButtonClick();
+        ASSERT_TRUE(waitUntil([&] { return form->DownSpeedButton->isEnabled(); }));
+        EXPECT_EQ(list.rowAt(1)->status, ticked ? kStatusSaved : kStatusVideo);
+        EXPECT_EQ(std::filesystem::exists(program.file("DPicture/2-视频.mp4")), ticked);
+    }
+    EXPECT_EQ(program.read("DPicture/2-视频.mp4"), "picture of https://v.example.com/c.mp4");
+    reopen();
+    EXPECT_TRUE(form->DownloadVideoCheckBox->isChecked()) << "the setting is kept";
+}
+
 // A download folder the pictures cannot go into marks every row "×" with the system's reason: a DPicture that
 // is a link to a file (the file stays as it was), or a read-only DPicture (not for root, whom nothing stops).
 TEST_F(WindowJobsTest, ADownloadFolderThatCannotBeWrittenSaysWhy) {
@@ -359,6 +379,80 @@ TEST_F(WindowJobsTest, ANewExtractionLeavesTheButtonOfARunningDownloadOff) {
     gate->changed.notify_all();
     ASSERT_TRUE(waitUntil([&] { return form->DownSpeedButton->isEnabled(); }));
     EXPECT_EQ(statusMessage(), "图片下载完毕！");
+}
+
+// A download in which every picture fails tells each row's reason on its "×": the HTTP status, an empty reply, a
+// connection cut off.
+TEST_F(WindowJobsTest, EveryFailedRowTellsWhy) {
+    test::FaultServer server;
+    server.on("/empty.jpg", test::FaultServer::ok(""));
+    server.on("/cut.jpg", test::FaultServer::resetAfter(std::string(5000, 'p'), 100));
+    form->setPictureFetcherFactory(nullptr); // real requests, to the local server
+    form->setTransport(server.transport({"p.example.com"}));
+    PictureListModel& list = form->pictureList();
+    for (const char* name : {"missing.jpg", "empty.jpg", "cut.jpg"})
+        list.appendIfNew(PictureKind::DescriptionPicture, std::string("http://p.example.com/") + name);
+    form->DownSpeedButtonClick();
+    ASSERT_TRUE(waitUntil([&] { return form->DownSpeedButton->isEnabled(); }));
+    EXPECT_EQ(statusMessage(), "图片下载完毕！（3 张失败）");
+    const auto hover = [&](int row) { return list.data(list.index(row, 2), Qt::ToolTipRole).toString().toStdString(); };
+    EXPECT_EQ(hover(0), "下载失败：HTTP 404");
+    EXPECT_EQ(hover(1), "下载失败：网站回答为空");
+    EXPECT_TRUE(hover(2).starts_with("下载失败：网络错误（")) << hover(2);
+}
+
+// Rows that leave the list while a download waits on its fourth picture are not downloaded, and the end text says
+// so and why: a new extraction emptied the list, or the user deleted a row.
+TEST_F(WindowJobsTest, TheEndTextCountsRowsThatLeftTheList) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* ending;
+    };
+    test::TestServer pages(test::TestServer::Scheme::Https); // answers 400: the extraction ends at once
+    pages.serveStatus("/1.html", 400, "bad request");
+    form->setTransport(pages.transport({"item.jd.com"}));
+    const Case cases[] = {
+        {"new extraction",
+         [&] {
+             form->TBURLEdit->setText("https://item.jd.com/1.html");
+             form->OKSpeedButtonClick();
+             ASSERT_TRUE(waitUntil([&] { return form->OKSpeedButton->isEnabled(); })); // its ending comes first
+         },
+         "图片下载完毕！（8 张未下载：列表已清空）"},
+        {"row deleted",
+         [&] {
+             form->PicListView->setCurrentIndex(form->pictureList().index(6, 0));
+             form->N3Click();
+         },
+         "图片下载完毕！（1 张未下载：已从列表删除）"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->pictureList().clear();
+        for (int i = 1; i <= 12; ++i)
+            form->pictureList().appendIfNew(PictureKind::MainPicture,
+                                            "https://p.example.com/" + std::to_string(i) + (i == 4 ? "/hold" : ".jpg"));
+        form->pictureList().flush();
+        {
+            std::lock_guard lock(gate->mutex);
+            gate->open = false;
+            gate->reached = false;
+        }
+        form->DownSpeedButtonClick();
+        ASSERT_TRUE(waitUntil([&] {
+            std::lock_guard lock(gate->mutex);
+            return gate->reached;
+        }));
+        c.change();
+        {
+            std::lock_guard lock(gate->mutex);
+            gate->open = true;
+        }
+        gate->changed.notify_all();
+        ASSERT_TRUE(waitUntil([&] { return form->DownSpeedButton->isEnabled() && form->OKSpeedButton->isEnabled(); }));
+        EXPECT_EQ(statusMessage(), c.ending);
+    }
 }
 
 TEST_F(WindowJobsTest, ClosingTheWindowWhileADownloadRuns) {
