@@ -25,12 +25,10 @@ ExtractionEnding extract(const BrowserPage& page, RecordingExtractionPort& port,
                               .finalAddress = page.address,
                               .site = page.site,
                               .shownByBrowser = true};
-    const ExtractionResult fromPage = ExtractFromPage(product, saved, documents, std::move(stop));
-    result.rowCount = fromPage.rowCount;
-    result.detail = fromPage.detail;
-    result.failure = fromPage.failure;
-    result.record = fromPage.record;
-    return fromPage.ending;
+    // The page's own result is the job's: the same site, read the same way; the rows the job added are counted
+    // at its boundary.
+    result = ExtractFromPage(product, saved, documents, std::move(stop));
+    return result.ending;
 }
 
 } // namespace

@@ -69,13 +69,10 @@ ExtractionResult RunExtraction(const ExtractionRequest& request, ExtractionPort&
         const std::string page = decoder.finish();
         ProductPage product{page, request.address, client->finalAddress(), request.site, decoder.layoutText()};
         HttpDocumentSource documents(std::move(client), encoding);
-        const ExtractionResult fromPage = ExtractFromPage(product, recording, documents, request.stop);
-        result.rowCount = fromPage.rowCount;
-        result.detail = fromPage.detail;
-        result.failure = fromPage.failure;
-        result.redirectedHome = fromPage.redirectedHome;
-        result.record = fromPage.record;
-        return fromPage.ending;
+        // The page's own result is the job's: the same site, read the same way; the rows the job added are counted
+        // at its boundary.
+        result = ExtractFromPage(product, recording, documents, request.stop);
+        return result.ending;
     });
 }
 

@@ -56,13 +56,10 @@ ExtractionEnding extract(const SavedPageRequest& request, RecordingExtractionPor
     client->setStop(request.stop);
     SavedPagePort saved(port, page.address);
     HttpDocumentSource documents(std::move(client), result.encoding);
-    const ExtractionResult fromPage = ExtractFromPage(productOf(page), saved, documents, request.stop);
-    result.rowCount = fromPage.rowCount;
-    result.detail = fromPage.detail;
-    result.failure = fromPage.failure;
-    result.redirectedHome = fromPage.redirectedHome;
-    result.record = fromPage.record;
-    return fromPage.ending;
+    // The page's own result is the job's: the same site, read the same way; the rows the job added are counted
+    // at its boundary.
+    result = ExtractFromPage(productOf(page), saved, documents, request.stop);
+    return result.ending;
 }
 
 } // namespace
