@@ -165,10 +165,7 @@ void TMainForm::startExtraction(
          record = m_record] {
             const ExtractionResult result = job(*port, transport, *jar, stop);
             record->set(result.record);
-            if (result.ending == ExtractionEnding::Stopped)
-                ShowStoppedExtraction(*port);
-            else
-                ShowExtractionEnding(result, *port);
+            ShowExtractionEnding(result, *port);
             port->jobEnded();
         },
         [this, id = progress.id] {

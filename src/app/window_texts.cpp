@@ -311,7 +311,9 @@ void showEnding(const ExtractionResult& result, ExtractionWindow& window, std::s
     case Ending::Failed:
         return window.setExtractEnabled(true);
     case Ending::Stopped:
-        return;
+        // A stop the user asked for gives the button back; in a window that is gone, nothing is shown.
+        window.setExtractEnabled(true);
+        return window.showStatus(std::string(kExtractionStoppedText));
     }
 }
 
@@ -329,15 +331,6 @@ std::string ExtractionEndingStatus(const ExtractionResult& result) {
     } window;
     showEnding(result, window, {});
     return window.last;
-}
-
-void ShowStoppedExtraction(ExtractionWindow& window) {
-    try {
-        window.setExtractEnabled(true);
-        window.showStatus(std::string(kExtractionStoppedText));
-    } catch (const PortClosed&) {
-        // The window is gone: nothing is left to show.
-    }
 }
 
 void ShowExtractionEnding(const ExtractionResult& result, ExtractionWindow& window, std::string_view helpAddress) {

@@ -200,17 +200,14 @@ public:
     virtual void openAddress(const std::string& address) = 0;
 };
 
-// The status text the ending leaves on the status line (empty for a stopped job), for a front end that tells
+// The status text the ending leaves on the status line, for a front end that tells
 // the window's last word elsewhere (the browser companion's answer).
 std::string ExtractionEndingStatus(const ExtractionResult& result);
 
 // Shows how an extraction ended, as the window always has: the extract button comes back, and the boxes and status
 // texts of the ending follow in their order. helpAddress is opened after the description failure of a site whose
-// profile asks for it (empty: nothing). A stopped job shows nothing.
+// profile asks for it (empty: nothing). A stopped job says it stopped (nothing in a window that is gone).
 void ShowExtractionEnding(const ExtractionResult& result, ExtractionWindow& window,
                           std::string_view helpAddress = hosts::k1688HelpUrl);
-
-// Shows an extraction that was stopped before its end in a window still there: the button back and the text.
-void ShowStoppedExtraction(ExtractionWindow& window);
 
 } // namespace vorla
