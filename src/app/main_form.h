@@ -223,6 +223,7 @@ private:
         std::function<ExtractionResult(ExtractionPort&, const TransportTemplate&, CookieJar&, std::stop_token)> job);
     void setListHeight();
     // Runs the download job over the request's rows, as the download button does once its checks have passed.
+    std::optional<DownloadRequest> checkedDownload();
     void startDownload(DownloadRequest request);
 
     FileLocations m_locations;

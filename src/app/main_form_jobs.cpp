@@ -236,13 +236,20 @@ bool TMainForm::pageDrop(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::DownSpeedButtonClick() {
+    if (std::optional<DownloadRequest> request = checkedDownload())
+        startDownload(std::move(*request));
+}
+
+// The download button's checks over the whole list: the request, or nothing once the refusal is shown.
+std::optional<DownloadRequest> TMainForm::checkedDownload() {
     std::variant<DownloadRequest, DownloadRefusal> start =
         StartDownload(ImageSaveDir->currentText().toStdString(), m_model->editableList());
     m_model->statusesChanged();
-    if (const DownloadRefusal* refusal = std::get_if<DownloadRefusal>(&start))
-        return ShowDownloadRefusal(*refusal, *this);
-    DownloadRequest request = std::get<DownloadRequest>(std::move(start));
-    startDownload(std::move(request));
+    if (const DownloadRefusal* refusal = std::get_if<DownloadRefusal>(&start)) {
+        ShowDownloadRefusal(*refusal, *this);
+        return std::nullopt;
+    }
+    return std::get<DownloadRequest>(std::move(start));
 }
 
 void TMainForm::PictureViewButtonClick() {
@@ -268,12 +275,10 @@ void TMainForm::PictureViewButtonClick() {
 void TMainForm::downloadChosenRows(const std::vector<RowId>& chosen) {
     if (!DownSpeedButton->isEnabled() || chosen.empty())
         return;
-    std::variant<DownloadRequest, DownloadRefusal> start =
-        StartDownload(ImageSaveDir->currentText().toStdString(), m_model->editableList());
-    m_model->statusesChanged();
-    if (const DownloadRefusal* refusal = std::get_if<DownloadRefusal>(&start))
-        return ShowDownloadRefusal(*refusal, *this);
-    DownloadRequest request = std::get<DownloadRequest>(std::move(start));
+    std::optional<DownloadRequest> checked = checkedDownload();
+    if (!checked)
+        return;
+    DownloadRequest& request = *checked;
     request.numberWidth = DecimalDigits(request.rows.size());
     const std::unordered_set<RowId> keep(chosen.begin(), chosen.end());
     std::erase_if(request.rows, [&](const PictureRow& row) { return !keep.contains(row.id); });

@@ -10,7 +10,8 @@ namespace vorla {
 bool IsInternalIp(std::string_view ip);
 // The host part of an address (a name, or an IP literal, IPv6 in brackets or not).
 bool IsInternalHost(std::string_view host);
-// The host of an absolute address, lower case; empty when it has none that can be read.
+// The host of an absolute address, lower case ("https://H.example/a" -> "h.example"); empty when it has none
+// that can be read.
 std::string HostOf(std::string_view address);
 
 } // namespace vorla

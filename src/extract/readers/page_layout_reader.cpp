@@ -2,6 +2,7 @@
 
 #include "description_address.h"
 #include "html_start_tags.h"
+#include "internal_address.h"
 #include "json_locator.h"
 #include "object_literal.h"
 #include "picture_address.h"
@@ -130,17 +131,6 @@ bool nonWebAddress(std::string_view address) {
         return false;
     const std::string_view scheme = address.substr(0, colon);
     return !text::equalsIgnoringCase(scheme, "http") && !text::equalsIgnoringCase(scheme, "https");
-}
-
-// The host of a web address, in lower case ("https://H.example/a" -> "h.example"); empty for anything else.
-std::string hostOf(std::string_view address) {
-    const std::size_t scheme = address.find("://");
-    if (scheme == npos)
-        return {};
-    std::string_view rest = address.substr(scheme + 3);
-    rest = rest.substr(0, rest.find_first_of("/?#"));
-    rest = rest.substr(rest.find('@') == npos ? 0 : rest.find('@') + 1);
-    return text::lowerAscii(rest.substr(0, rest.find(':')));
 }
 
 // Script data that is no strict JSON, read as the object literal it is; nullptr when it is none either.
@@ -381,7 +371,7 @@ std::string PageLayoutReader::address(LayoutSection section) {
                 if (!text::startsWithIgnoringCase(address, "http://") &&
                     !text::startsWithIgnoringCase(address, "https://"))
                     continue;
-                if (!rule.host.empty() && hostOf(address) != rule.host)
+                if (!rule.host.empty() && HostOf(address) != rule.host)
                     continue;
                 if (section != LayoutSection::DescriptionAddress ||
                     !text::longerThan(address, kLongestDescriptionAddress))

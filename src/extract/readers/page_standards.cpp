@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace vorla {
 
@@ -63,6 +64,22 @@ void readLinkedData(std::string_view text, PageStandards::Found& found, std::vec
         append(videos, std::move(values));
 }
 
+// A <meta> element's name (its property, else its name: lower case, trimmed) and its content.
+struct MetaValue {
+    std::string name;
+    const std::string* content;
+};
+
+std::optional<MetaValue> metaValueOf(const HtmlStartTag& tag) {
+    const std::string* property = tag.attribute("property");
+    if (!property)
+        property = tag.attribute("name");
+    const std::string* content = tag.attribute("content");
+    if (!property || !content)
+        return std::nullopt;
+    return MetaValue{text::lowerAscii(text::trimBlank(*property)), content};
+}
+
 bool isOneOf(std::string_view value, std::initializer_list<std::string_view> names) {
     for (std::string_view name : names) {
         if (value == name)
@@ -98,13 +115,11 @@ PageStandards::Found readPage(std::string_view page) {
                 if (type && text::lowerAscii(text::trimBlank(*type)) == "application/ld+json")
                     readLinkedData(tag.rawText, found, linkedVideos);
             } else if (tag.name == "meta") {
-                const std::string* property = tag.attribute("property");
-                if (!property)
-                    property = tag.attribute("name");
-                const std::string* content = tag.attribute("content");
-                if (!property || !content)
+                const std::optional<MetaValue> meta = metaValueOf(tag);
+                if (!meta)
                     return true;
-                const std::string name = text::lowerAscii(text::trimBlank(*property));
+                const std::string& name = meta->name;
+                const std::string* content = meta->content;
                 if (isOneOf(name, {"og:image", "og:image:url", "og:image:secure_url"}))
                     found.openGraphImages.push_back(*content);
                 else if (isOneOf(name, {"og:video", "og:video:url", "og:video:secure_url"}))
@@ -262,13 +277,11 @@ void FillStandardRecord(std::string_view page, ProductRecord& record) {
                         fillFromProduct(product, record);
                 }
             } else if (tag.name == "meta") {
-                const std::string* property = tag.attribute("property");
-                if (!property)
-                    property = tag.attribute("name");
-                const std::string* content = tag.attribute("content");
-                if (!property || !content)
+                const std::optional<MetaValue> meta = metaValueOf(tag);
+                if (!meta)
                     return true;
-                const std::string name = text::lowerAscii(text::trimBlank(*property));
+                const std::string& name = meta->name;
+                const std::string* content = meta->content;
                 std::string* wanted = name == "og:title"                                               ? &ogTitle
                                       : isOneOf(name, {"product:price:amount", "og:price:amount"})     ? &ogPrice
                                       : isOneOf(name, {"product:price:currency", "og:price:currency"}) ? &ogCurrency
