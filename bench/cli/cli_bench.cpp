@@ -95,6 +95,7 @@ fs::path freshFolder(const std::string& name) {
 
 struct ChildRun {
     double seconds = 0;
+    double cpuSeconds = 0; // user and system time
     long peakKiB = 0;
 };
 
@@ -124,7 +125,8 @@ ChildRun runChild(std::vector<std::string> argv, std::vector<std::string> env) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error(argv[0] + " failed");
-    return {seconds, usage.ru_maxrss};
+    const auto cpu = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+    return {seconds, cpu(usage.ru_utime) + cpu(usage.ru_stime), usage.ru_maxrss};
 }
 
 ChildRun runCli(const TestServer& server, int products, int connections = 0) {
@@ -144,7 +146,7 @@ ChildRun runCli(const TestServer& server, int products, int connections = 0) {
 }
 
 // The reference: one curl process, every picture address with its own output file, six transfers at once.
-double runCurl(const TestServer& server, int products, int pictures) {
+ChildRun runCurl(const TestServer& server, int products, int pictures) {
     const fs::path folder = freshFolder("curl");
     const fs::path config = folder.parent_path() / "curl.config";
     std::ofstream out(config);
@@ -161,22 +163,24 @@ double runCurl(const TestServer& server, int products, int pictures) {
                                    "--cacert", testCaFile()},
                                   {"PATH=/usr/bin:/bin"});
     fs::remove_all(folder);
-    return run.seconds;
+    return run;
 }
 
 void measureRatio(int products, int pictures, int delayMs, int connections) {
     TestServer server(TestServer::Scheme::Https);
     serveShop(server, products, pictures, std::chrono::milliseconds(delayMs));
-    double cli = 1e9;
-    double curl = 1e9;
+    ChildRun cli{1e9, 0, 0};
+    ChildRun curl{1e9, 0, 0};
+    auto faster = [](const ChildRun& a, const ChildRun& b) { return a.seconds < b.seconds ? a : b; };
     for (int round = 0; round < 3; ++round) {
-        curl = std::min(curl, runCurl(server, products, pictures));
-        cli = std::min(cli, runCli(server, products, connections).seconds);
+        curl = faster(curl, runCurl(server, products, pictures));
+        cli = faster(cli, runCli(server, products, connections));
     }
     const std::string how = connections > 0 ? " --connections " + std::to_string(connections) : "";
-    std::printf("vorla-cli get%s %.3f s, curl --parallel-max 6 %.3f s, %d products of %d pictures, %d ms before each "
-                "reply: ratio %.2f (goal at most 1.2)\n",
-                how.c_str(), cli, curl, products, pictures, delayMs, cli / curl);
+    std::printf("vorla-cli get%s %.3f s (CPU %.3f s), curl --parallel-max 6 %.3f s (CPU %.3f s), %d products of %d "
+                "pictures, %d ms before each reply: ratio %.2f (goal at most 1.2)\n",
+                how.c_str(), cli.seconds, cli.cpuSeconds, curl.seconds, curl.cpuSeconds, products, pictures, delayMs,
+                cli.seconds / curl.seconds);
 }
 
 // The server runs in this process; vorla-cli's own peak memory is read from its rusage.

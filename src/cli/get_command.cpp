@@ -88,42 +88,49 @@ int RunGetCommand(const std::vector<std::string>& addresses, const BatchOptions&
     ProductDownload product(options, transport, cookieJar, progress, knownFolders);
     SiteScheduler scheduler(SitesOf(batch), options.delay, options.blockedDelay);
 
-    // Lists the product; the site's pause runs from the end of its page's listing.
+    // Lists the product; the site's pause runs from the end of its page's listing. A listing never moves once
+    // listed: its pictures may be under way while the product before is finished.
     auto list = [&](std::size_t index) {
-        Prepared prepared{index, product.list(batch[index].address, batch[index].site, batch[index].savedPage)};
-        scheduler.finished(index, prepared.listing.blocked());
+        auto prepared = std::make_unique<Prepared>(
+            index, product.list(batch[index].address, batch[index].site, batch[index].savedPage));
+        scheduler.finished(index, prepared->listing.blocked());
         return prepared;
     };
-    auto listNext = [&]() -> std::optional<Prepared> {
+    auto listNext = [&]() -> std::unique_ptr<Prepared> {
         auto index =
             scheduler.next([&](SiteCode site, double seconds) { progress.waiting(SiteShortName(site), seconds); });
-        return index ? std::optional<Prepared>(list(*index)) : std::nullopt;
+        return index ? list(*index) : nullptr;
     };
 
     RunSummary summary;
     int started = 0;
-    std::optional<Prepared> current = listNext();
+    std::unique_ptr<Prepared> current = listNext();
     while (current) {
         const BatchAddress& entry = batch[current->index];
         progress.productStarted(++started, static_cast<int>(batch.size()), entry.address);
         const bool stopAfter = current->listing.blocked() && options.stopWhenBlocked;
-        // While this product's pictures arrive, the next product is listed when its site needs no pause.
-        std::future<std::optional<Prepared>> following;
+        // While this product's pictures arrive, the next product is listed when its site needs no pause, and its
+        // pictures queued behind this product's.
+        std::future<std::unique_ptr<Prepared>> following;
         if (!stopAfter && !options.dryRun) {
-            following = std::async(std::launch::async, [&]() -> std::optional<Prepared> {
+            following = std::async(std::launch::async, [&]() -> std::unique_ptr<Prepared> {
                 // Another address of the product in hand waits until it is done, and then finds it in its folder.
                 auto index = scheduler.ready();
                 if (!index || ProductKeyOf(batch[*index]) == ProductKeyOf(entry))
-                    return std::nullopt;
-                return list(*index);
+                    return nullptr;
+                std::unique_ptr<Prepared> next = list(*index);
+                product.begin(next->listing);
+                return next;
             });
         }
         const ProductReport report = product.finish(current->listing);
         tally(summary, report);
         progress.productFinished(report);
-        std::optional<Prepared> next = following.valid() ? following.get() : std::nullopt;
+        std::unique_ptr<Prepared> next = following.valid() ? following.get() : nullptr;
         if (product.outputBroken()) {
             summary.outputBroken = true;
+            if (next)
+                product.abandon(next->listing);
             break;
         }
         if (stopAfter)

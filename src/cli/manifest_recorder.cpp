@@ -9,6 +9,15 @@ namespace vorla {
 ManifestRecorder::ManifestRecorder(std::string folder, Manifest& manifest, int toFetch, Progress& progress)
     : m_folder(std::move(folder)), m_manifest(manifest), m_toFetch(toFetch), m_progress(progress) {}
 
+void ManifestRecorder::report() {
+    std::lock_guard lock(m_mutex);
+    m_reporting = true;
+    m_progress.productListed(static_cast<int>(m_manifest.rows.size()), m_toFetch);
+    for (const Ended& ended : m_held)
+        m_progress.pictureDone(ended.row, ended.done, m_toFetch, ended.bytes, ended.seconds);
+    m_held.clear();
+}
+
 ManifestRow* ManifestRecorder::row(int number) {
     for (ManifestRow& entry : m_manifest.rows) {
         if (entry.number == number)
@@ -46,7 +55,10 @@ void ManifestRecorder::record(const FetchedRow& fetched) {
     *entry = std::move(updated);
     save();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
-    m_progress.pictureDone(*entry, m_downloaded + m_failed, m_toFetch, m_bytes, seconds);
+    if (m_reporting)
+        m_progress.pictureDone(*entry, m_downloaded + m_failed, m_toFetch, m_bytes, seconds);
+    else
+        m_held.push_back({*entry, m_downloaded + m_failed, m_bytes, seconds});
 }
 
 void ManifestRecorder::markDuplicates(bool remove) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace vorla {
 
@@ -26,10 +27,15 @@ struct FetchedRow {
 };
 
 // Keeps a product's manifest as its pictures arrive from several threads: each fetched row is recorded and the
-// manifest written anew, and the progress told, one row at a time.
+// manifest written anew, and the progress told, one row at a time. A product whose pictures start while the one
+// before is still under way records its rows at once but holds back what the progress is told until report().
 class ManifestRecorder {
 public:
     ManifestRecorder(std::string folder, Manifest& manifest, int toFetch, Progress& progress);
+
+    // Tells the progress that the product is listed and, from now on, every row as it ends; rows that ended before
+    // are told first, in the order they ended.
+    void report();
 
     void record(const FetchedRow& fetched);
     // In list order, a downloaded row with the same bytes as an earlier one is marked as its duplicate, and with
@@ -46,7 +52,15 @@ private:
     ManifestRow* row(int number);
     void save();
 
+    struct Ended {
+        ManifestRow row;
+        int done;
+        std::int64_t bytes;
+        double seconds;
+    };
     std::mutex m_mutex;
+    bool m_reporting = false;
+    std::vector<Ended> m_held;
     std::string m_folder;
     Manifest& m_manifest;
     int m_toFetch;

@@ -101,42 +101,111 @@ bool IsPictureContent(const std::string& mediaType) {
              mediaType == "application/x-empty" || mediaType == "inode/x-empty");
 }
 
+// A product in the queue: the rows taken so far and the rows under way.
+class PictureWorkers::Queued {
+public:
+    explicit Queued(Product product) : product(std::move(product)) {}
+    Product product;
+    std::size_t taken = 0;   // rows handed to workers
+    std::size_t running = 0; // of those, rows not yet done
+    bool closed = false;     // no row is taken any more: all were, or the run is ending
+};
+
 PictureWorkers::PictureWorkers(const TransportTemplate& transport, const Options& options)
     : m_transport(transport), m_options(options) {
     if (m_options.connections < 1)
         m_options.connections = 1;
 }
 
-PictureWorkers::~PictureWorkers() = default;
+PictureWorkers::~PictureWorkers() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_closing = true;
+    }
+    m_changed.notify_all();
+    for (std::thread& thread : m_threads)
+        thread.join();
+}
 
-PictureWorkers::Worker& PictureWorkers::worker(std::size_t index) {
-    while (m_workers.size() <= index) {
-        auto made = std::make_unique<Worker>();
-        made->fetcher = std::make_unique<RetryingFetcher>(
+std::shared_ptr<PictureWorkers::Queued> PictureWorkers::queue(Product product) {
+    auto queued = std::make_shared<Queued>(std::move(product));
+    std::lock_guard lock(m_mutex);
+    if (queued->product.rows.empty()) {
+        queued->closed = true;
+        return queued;
+    }
+    m_queue.push_back(queued);
+    // Workers are started as rows first need them, up to one per connection.
+    const std::size_t wanted = std::min<std::size_t>(static_cast<std::size_t>(m_options.connections),
+                                                     m_threads.size() + queued->product.rows.size());
+    while (m_threads.size() < wanted) {
+        auto worker = std::make_unique<Worker>();
+        worker->fetcher = std::make_unique<RetryingFetcher>(
             std::make_unique<HttpPictureFetcher>(m_transport, pictureProfile(), m_options.cookies), m_options.maxTries,
             m_options.retryWait);
-        m_workers.push_back(std::move(made));
+        m_threads.emplace_back([this, w = worker.get()] { work(*w); });
+        m_workers.push_back(std::move(worker));
     }
-    return *m_workers[index];
+    m_changed.notify_all();
+    return queued;
+}
+
+void PictureWorkers::wait(Queued& product) {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] { return product.closed && product.running == 0; });
 }
 
 void PictureWorkers::fetch(const std::string& folder, const std::vector<PictureRow>& rows, int width,
                            ManifestRecorder& recorder) {
-    std::atomic<std::size_t> next{0};
-    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(m_options.connections), rows.size());
-    std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < count; ++i)
-        worker(i); // made here, so that no two threads make workers at once
-    for (std::size_t i = 0; i + 1 < count; ++i)
-        threads.emplace_back([&, i] { work(*m_workers[i], folder, rows, width, recorder, next); });
-    if (count > 0)
-        work(*m_workers[count - 1], folder, rows, width, recorder, next);
-    for (std::thread& thread : threads)
-        thread.join();
+    const std::shared_ptr<Queued> product = queue({folder, rows, width, &recorder});
+    wait(*product);
 }
 
-void PictureWorkers::work(Worker& worker, const std::string& folder, const std::vector<PictureRow>& rows, int width,
-                          ManifestRecorder& recorder, std::atomic<std::size_t>& next) {
+// The next row to fetch, in turn; nothing once the workers are closing. After a stop or a broken output every
+// queued product is closed with its rows left as they are.
+std::shared_ptr<PictureWorkers::Queued> PictureWorkers::take(std::size_t& index) {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (StopRequest::requested() || m_outputBroken) {
+            for (const std::shared_ptr<Queued>& queued : m_queue)
+                queued->closed = true;
+            m_queue.clear();
+            m_changed.notify_all();
+        }
+        if (!m_queue.empty()) {
+            std::shared_ptr<Queued> queued = m_queue.front();
+            index = queued->taken++;
+            ++queued->running;
+            if (queued->taken == queued->product.rows.size()) {
+                queued->closed = true;
+                m_queue.pop_front();
+            }
+            return queued;
+        }
+        if (m_closing)
+            return nullptr;
+        m_changed.wait(lock);
+    }
+}
+
+void PictureWorkers::done(Queued& product) {
+    {
+        std::lock_guard lock(m_mutex);
+        --product.running;
+    }
+    m_changed.notify_all();
+}
+
+void PictureWorkers::work(Worker& worker) {
+    std::size_t index = 0;
+    while (std::shared_ptr<Queued> queued = take(index)) {
+        fetchRow(worker, queued->product, queued->product.rows[index]);
+        done(*queued);
+    }
+}
+
+void PictureWorkers::fetchRow(Worker& worker, const Product& product, const PictureRow& row) {
+    const std::string& folder = product.folder;
     DownloadRequest request;
     request.folder = folder;
     request.extensionOf = [&worker](const std::string& address, std::string_view head) {
@@ -146,46 +215,39 @@ void PictureWorkers::work(Worker& worker, const std::string& folder, const std::
         const std::string& type = worker.typeOf(head);
         return IsPictureContent(type) ? std::string() : "不是图片：" + type;
     };
-    for (std::size_t index = next++; index < rows.size(); index = next++) {
-        if (StopRequest::requested() || m_outputBroken)
+    FetchedRow fetched;
+    fetched.number = static_cast<int>(row.id);
+    auto seen = [&](const RowOutcome& outcome) {
+        fetched.tries = worker.fetcher->lastTries();
+        if (!outcome.saved) {
+            const PictureFailure failure = DescribeFailure(outcome);
+            fetched.reasonCode = failure.code;
+            fetched.reason = failure.message;
+            if (failure.outputBroken)
+                m_outputBroken = true;
             return;
-        const PictureRow& row = rows[index];
-        FetchedRow fetched;
-        fetched.number = static_cast<int>(row.id);
-        auto seen = [&](const RowOutcome& outcome) {
-            fetched.tries = worker.fetcher->lastTries();
-            if (!outcome.saved) {
-                const PictureFailure failure = DescribeFailure(outcome);
-                fetched.reasonCode = failure.code;
-                fetched.reason = failure.message;
-                if (failure.outputBroken)
-                    m_outputBroken = true;
-                return;
-            }
-            fetched.saved = true;
-            fetched.fileName = outcome.fileName;
-            fetched.bytes = static_cast<std::int64_t>(outcome.size);
-            fetched.contentType = worker.typeOf(outcome.head);
-            const std::optional<PixelSize> size = ReadPixelSize(outcome.head, fetched.contentType);
-            fetched.width = size ? size->width : 0;
-            fetched.height = size ? size->height : 0;
-            try {
-                fetched.sha256 = Sha256FileHex(std::filesystem::u8path(folder) / outcome.fileName);
-            } catch (const std::exception&) {
-                fetched.sha256.clear(); // the file went away at once: it has no digest and no duplicates
-            }
-        };
-        if (row.kind == PictureKind::ProductVideo) {
-            auto extension = [&worker](std::string_view head) {
-                return ExtensionForContent(worker.typeOf(head), ".mp4");
-            };
-            FetchVideoRow(row, folder, width, *worker.fetcher, extension, request.checkContent, seen);
-        } else {
-            FetchPictureRow(row, request, width, worker.fetcher.get(), seen);
         }
-        worker.lastHead = {}; // the next picture's head may sit at the same place
-        recorder.record(fetched);
+        fetched.saved = true;
+        fetched.fileName = outcome.fileName;
+        fetched.bytes = static_cast<std::int64_t>(outcome.size);
+        fetched.contentType = worker.typeOf(outcome.head);
+        const std::optional<PixelSize> size = ReadPixelSize(outcome.head, fetched.contentType);
+        fetched.width = size ? size->width : 0;
+        fetched.height = size ? size->height : 0;
+        try {
+            fetched.sha256 = Sha256FileHex(std::filesystem::u8path(folder) / outcome.fileName);
+        } catch (const std::exception&) {
+            fetched.sha256.clear(); // the file went away at once: it has no digest and no duplicates
+        }
+    };
+    if (row.kind == PictureKind::ProductVideo) {
+        auto extension = [&worker](std::string_view head) { return ExtensionForContent(worker.typeOf(head), ".mp4"); };
+        FetchVideoRow(row, folder, product.width, *worker.fetcher, extension, request.checkContent, seen);
+    } else {
+        FetchPictureRow(row, request, product.width, worker.fetcher.get(), seen);
     }
+    worker.lastHead = {}; // the next picture's head may sit at the same place
+    product.recorder->record(fetched);
 }
 
 } // namespace vorla

@@ -11,8 +11,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vorla {
@@ -29,9 +33,11 @@ PictureFailure DescribeFailure(const RowOutcome& outcome);
 // like, which is a page or a message served in the picture's place.
 bool IsPictureContent(const std::string& mediaType);
 
-// A product's pictures fetched over several connections at once: one worker thread per connection, each with a
+// The pictures of a batch fetched over several connections at once: one worker thread per connection, each with a
 // client of its own that keeps its connection open from one product to the next, so at most `connections` go to
-// any host. The workers take the rows in list order; each row is recorded as it ends.
+// any host. Products are queued in turn and their rows taken in list order, each recorded as it ends; a worker that
+// finds no row left of one product goes on with the next product queued, so that no connection idles while the
+// last pictures of a product arrive.
 class PictureWorkers {
 public:
     struct Options {
@@ -41,23 +47,42 @@ public:
         CookieJar* cookies = nullptr; // with cookies given (--cookies): sent with every picture request
     };
     PictureWorkers(const TransportTemplate& transport, const Options& options);
-    ~PictureWorkers();
+    ~PictureWorkers(); // once every queued product is done
 
-    // Fetches the rows into the folder, naming each with `width` digits; returns once all are done, or once a stop
-    // was requested or the output broke (no row is started after that). Rows left unfetched stay pending.
+    // One product's rows, to be fetched into its folder, each named with `width` digits. The rows and the
+    // recorder must live until wait() has returned for it.
+    struct Product {
+        std::string folder;
+        std::vector<PictureRow> rows;
+        int width = 1;
+        ManifestRecorder* recorder = nullptr;
+    };
+    class Queued;
+    // Queues the product behind those queued before; its rows are fetched as workers come free.
+    std::shared_ptr<Queued> queue(Product product);
+    // Returns once every row of the product is done, or, after a stop was requested or the output broke, once the
+    // rows under way are (no row is started after that; those left unfetched stay pending).
+    void wait(Queued& product);
+    // queue() and wait() in one.
     void fetch(const std::string& folder, const std::vector<PictureRow>& rows, int width, ManifestRecorder& recorder);
     // True once a row could not be written for want of space or permission: the run must end.
     bool outputBroken() const { return m_outputBroken; }
 
 private:
     struct Worker;
-    void work(Worker& worker, const std::string& folder, const std::vector<PictureRow>& rows, int width,
-              ManifestRecorder& recorder, std::atomic<std::size_t>& next);
-    Worker& worker(std::size_t index);
+    void work(Worker& worker);
+    std::shared_ptr<Queued> take(std::size_t& index);
+    void fetchRow(Worker& worker, const Product& product, const PictureRow& row);
+    void done(Queued& product);
 
     const TransportTemplate& m_transport;
     Options m_options;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::shared_ptr<Queued>> m_queue; // products with rows not yet taken, in turn
+    bool m_closing = false;
     std::vector<std::unique_ptr<Worker>> m_workers;
+    std::vector<std::thread> m_threads;
     std::atomic<bool> m_outputBroken{false};
 };
 

@@ -1,11 +1,13 @@
 #include "product_download.h"
 
+#include "http_client.h"
 #include "manifest_recorder.h"
 #include "phone_job.h"
 #include "picture_file_name.h"
 #include "product_extraction.h"
 #include "product_name.h"
 #include "product_record_file.h"
+#include "request_profile.h"
 #include "sha256_digest.h"
 #include "stop_request.h"
 #include "text_util.h"
@@ -194,7 +196,16 @@ ProductDownload::ProductDownload(const BatchOptions& options, const TransportTem
                                  Progress& progress, std::map<std::string, std::string>& knownFolders)
     : m_options(options), m_transport(transport), m_cookieJar(cookieJar), m_progress(progress),
       m_knownFolders(knownFolders), m_workers(transport, {options.connections, options.maxTries, options.retryWait,
-                                                          options.cookies.empty() ? nullptr : &cookieJar}) {}
+                                                          options.cookies.empty() ? nullptr : &cookieJar}),
+      m_pageClient(std::make_unique<HttpClient>(PageRequestProfile(), transport, &cookieJar)) {}
+
+ProductExtraction ProductDownload::extract(const std::string& address, SiteCode site,
+                                           const std::filesystem::path& savedPage) {
+    std::lock_guard lock(m_pageClientInUse);
+    ProductRequest request = productRequest(address, site, savedPage);
+    request.client = m_pageClient.get();
+    return ExtractProduct(request);
+}
 
 ProductRequest ProductDownload::productRequest(const std::string& address, SiteCode site,
                                                const std::filesystem::path& savedPage) const {
@@ -237,14 +248,38 @@ ProductDownload::Listing ProductDownload::list(const std::string& address, SiteC
     return listing;
 }
 
+void ProductDownload::begin(Listing& listing) {
+    if (!listing.fetch || listing.recorder)
+        return;
+    ProductReport& report = listing.report;
+    Manifest& manifest = listing.manifest;
+    report.folder = listing.folder;
+    removeLeftovers(listing.folder);
+    if (listing.listedBefore)
+        report.changed = checkFiles(listing.folder, manifest, m_options.verify);
+    std::vector<PictureRow> toFetch;
+    for (ManifestRow& row : manifest.rows) {
+        if (wouldFetch(row, m_options.retryFailed)) {
+            toFetch.push_back(requestRow(row));
+        } else if (row.kind == PictureKind::ProductVideo && row.status == ManifestRow::Status::Pending) {
+            row.status = ManifestRow::Status::Skipped;
+            row.reason = "视频地址不是文件（MP4）或 HLS 播放列表，只列出";
+        }
+    }
+    manifest.status = Manifest::Status::Incomplete;
+    report.total = static_cast<int>(toFetch.size());
+    listing.recorder = std::make_unique<ManifestRecorder>(listing.folder, manifest, report.total, m_progress);
+    const int width = DecimalDigits(manifest.rows.size());
+    listing.queued = m_workers.queue({listing.folder, std::move(toFetch), width, listing.recorder.get()});
+}
+
 ProductReport ProductDownload::finish(Listing& listing) {
     ProductReport& report = listing.report;
     if (listing.fetch) {
-        report.folder = listing.folder;
-        removeLeftovers(listing.folder);
-        if (listing.listedBefore)
-            report.changed = checkFiles(listing.folder, listing.manifest, m_options.verify);
-        fetchRows(listing.folder, listing.manifest, listing.listedBefore, report);
+        begin(listing);
+        listing.recorder->report();
+        m_workers.wait(*listing.queued);
+        endRows(listing);
         writeRecord(listing);
         const bool finished =
             report.outcome == ProductReport::Outcome::Done || report.outcome == ProductReport::Outcome::Skipped;
@@ -259,6 +294,14 @@ ProductReport ProductDownload::finish(Listing& listing) {
     return report;
 }
 
+void ProductDownload::abandon(Listing& listing) {
+    if (!listing.queued)
+        return;
+    m_workers.wait(*listing.queued);
+    listing.manifest.updated = UtcTimestamp();
+    SaveManifest(listing.folder, listing.manifest);
+}
+
 void ProductDownload::plan(const std::string& address, SiteCode site, const std::string& folder, Manifest& manifest,
                            bool listed, ProductReport& report) {
     if (site < kFirstSite) {
@@ -267,7 +310,7 @@ void ProductDownload::plan(const std::string& address, SiteCode site, const std:
         return;
     }
     if (!listed) {
-        const ProductExtraction extraction = ExtractProduct(productRequest(address, site, {}));
+        const ProductExtraction extraction = extract(address, site, {});
         manifest = listedManifest(address, site, extraction);
         if (extraction.outcome != ProductExtraction::Outcome::Listed || manifest.rows.empty()) {
             report.outcome = reportOutcome(extraction.outcome);
@@ -298,7 +341,7 @@ bool ProductDownload::listAnew(const std::string& address, SiteCode site, const 
         report.reason = "不是受支持网站的商品页地址";
         return false;
     }
-    const ProductExtraction extraction = ExtractProduct(productRequest(address, site, savedPage));
+    const ProductExtraction extraction = extract(address, site, savedPage);
     manifest = listedManifest(address, site, extraction);
     listing.record = extraction.result.record;
     const std::string key = ProductKey(manifest.site, manifest.itemId);
@@ -345,22 +388,12 @@ std::string ProductDownload::chooseFolder(const std::string& key, const Manifest
     return folder.string();
 }
 
-void ProductDownload::fetchRows(const std::string& folder, Manifest& manifest, bool wasListed, ProductReport& report) {
-    std::vector<PictureRow> toFetch;
-    for (ManifestRow& row : manifest.rows) {
-        if (wouldFetch(row, m_options.retryFailed)) {
-            toFetch.push_back(requestRow(row));
-        } else if (row.kind == PictureKind::ProductVideo && row.status == ManifestRow::Status::Pending) {
-            row.status = ManifestRow::Status::Skipped;
-            row.reason = "视频地址不是文件（MP4）或 HLS 播放列表，只列出";
-        }
-    }
-    manifest.status = Manifest::Status::Incomplete;
-    report.total = static_cast<int>(toFetch.size());
-    m_progress.productListed(static_cast<int>(manifest.rows.size()), report.total);
-
-    ManifestRecorder recorder(folder, manifest, report.total, m_progress);
-    m_workers.fetch(folder, toFetch, DecimalDigits(manifest.rows.size()), recorder);
+void ProductDownload::endRows(Listing& listing) {
+    Manifest& manifest = listing.manifest;
+    ProductReport& report = listing.report;
+    ManifestRecorder& recorder = *listing.recorder;
+    const bool wasListed = listing.listedBefore;
+    const std::string& folder = listing.folder;
     m_outputBroken = m_outputBroken || m_workers.outputBroken();
     recorder.markDuplicates(m_options.dedupe);
 

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -43,6 +44,9 @@ public:
         bool fetch = false;                  // its rows are to be fetched
         std::optional<ProductRecord> record; // what its page stated, when it was listed anew and stated any
         std::chrono::steady_clock::time_point start;
+        // Once begun: the rows being fetched and their recorder, which holds on to the manifest.
+        std::unique_ptr<ManifestRecorder> recorder;
+        std::shared_ptr<PictureWorkers::Queued> queued;
         bool blocked() const { return report.outcome == ProductReport::Outcome::Blocked; }
     };
 
@@ -53,17 +57,23 @@ public:
     // The extraction of a product with the run's options.
     ProductRequest productRequest(const std::string& address, SiteCode site,
                                   const std::filesystem::path& savedPage) const;
+    // Starts fetching the rows of a listing; its pictures are taken once those of every product begun before are.
+    // The listing must stay where it is (it is referred to) until finish() or abandon() has returned.
+    void begin(Listing& listing);
     ProductReport finish(Listing& listing);
+    // A listing begun that the run will not finish: waits for its pictures under way and keeps its manifest.
+    void abandon(Listing& listing);
     // True once the output could not be written (a full disk, no permission): the run must end.
     bool outputBroken() const { return m_outputBroken; }
 
 private:
+    ProductExtraction extract(const std::string& address, SiteCode site, const std::filesystem::path& savedPage);
     void plan(const std::string& address, SiteCode site, const std::string& folder, Manifest& manifest, bool listed,
               ProductReport& report);
     bool listAnew(const std::string& address, SiteCode site, const std::filesystem::path& savedPage, Listing& listing);
     void writeRecord(Listing& listing);
     std::string chooseFolder(const std::string& key, const Manifest& manifest);
-    void fetchRows(const std::string& folder, Manifest& manifest, bool wasListed, ProductReport& report);
+    void endRows(Listing& listing);
     void convertToPhone(const std::string& folder, Manifest& manifest, ProductReport& report);
 
     const BatchOptions& m_options;
@@ -75,6 +85,9 @@ private:
     // The picture clients of the whole batch, so that their connections to the picture servers stay open from one
     // product to the next.
     PictureWorkers m_workers;
+    // The page client of the whole batch, for the same reason; one product is listed at a time.
+    std::unique_ptr<HttpClient> m_pageClient;
+    std::mutex m_pageClientInUse;
     std::atomic<bool> m_outputBroken{false};
 };
 

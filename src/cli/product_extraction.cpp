@@ -54,7 +54,8 @@ ProductExtraction ExtractProduct(const ProductRequest& request) {
                                            .site = request.site,
                                            .transport = request.transport,
                                            .cookieJar = request.cookieJar,
-                                           .stop = request.stop},
+                                           .stop = request.stop,
+                                           .client = request.client},
                                           port);
         if (attempt >= request.tries || !worthTryingAgain(extraction.result) ||
             !StopRequest::sleepFor(waitBefore(extraction.result, request, attempt)))

@@ -2,6 +2,7 @@
 
 #include "cookie_jar.h"
 #include "extraction_result.h"
+#include "http_client.h"
 #include "picture_list.h"
 #include "site_code.h"
 #include "transport_template.h"
@@ -41,6 +42,7 @@ struct ProductRequest {
     std::chrono::milliseconds retryWait{1000};
     // A page the browser saved: read instead of fetched, as the window reads it (no retries).
     std::filesystem::path savedPage = {};
+    HttpClient* client = nullptr; // the page client the caller keeps between products; null: one of the job's own
 };
 
 // Runs the shared extraction job on the calling thread, through a port that keeps the rows in memory and the

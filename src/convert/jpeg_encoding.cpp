@@ -62,7 +62,35 @@ bool encode(const JpegPixels& pixels, const JpegStyle& style, unsigned char** bu
     return true;
 }
 
+// As encode(): only plain data in this frame.
+bool readHeader(std::string_view bytes, JDIMENSION* width, JDIMENSION* height) {
+    jpeg_decompress_struct info;
+    JpegErrorManager errors;
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = jumpOnError;
+    errors.base.output_message = dropMessage;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    const bool image = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
+    *width = info.image_width;
+    *height = info.image_height;
+    jpeg_destroy_decompress(&info);
+    return image;
+}
+
 } // namespace
+
+std::optional<std::pair<int, int>> ReadJpegSize(std::string_view bytes) {
+    JDIMENSION width = 0;
+    JDIMENSION height = 0;
+    if (bytes.empty() || !readHeader(bytes, &width, &height) || width == 0 || height == 0)
+        return std::nullopt;
+    return std::pair<int, int>(static_cast<int>(width), static_cast<int>(height));
+}
 
 std::optional<std::string> EncodeJpeg(const JpegPixels& pixels, const JpegStyle& style) {
     if (pixels.data == nullptr || pixels.width < 1 || pixels.height < 1 || (pixels.bands != 1 && pixels.bands != 3) ||

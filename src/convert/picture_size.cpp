@@ -1,5 +1,7 @@
 #include "picture_size.h"
 
+#include "jpeg_encoding.h"
+
 #include <vips/vips8>
 
 #include <utility>
@@ -45,6 +47,11 @@ std::optional<PixelSize> readWith(const char* loader, std::string_view bytes) {
 std::optional<PixelSize> ReadPixelSize(std::string_view bytes, std::string_view mediaType) {
     if (bytes.empty())
         return std::nullopt;
+    // libjpeg reads a JPEG's size from its frame header and skips its metadata, which the imaging library parses.
+    if (mediaType == "image/jpeg") {
+        if (const auto size = ReadJpegSize(bytes))
+            return PixelSize{size->first, size->second};
+    }
     const char* told = loaderOfType(mediaType);
     if (told != nullptr) {
         if (std::optional<PixelSize> size = readWith(told, bytes))

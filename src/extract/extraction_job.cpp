@@ -57,18 +57,22 @@ ExtractionResult RunExtraction(const ExtractionRequest& request, ExtractionPort&
     // The client lives inside the body, so that a failure lets go of it before the job returns.
     return GuardExtraction(recording, nullptr, result, [&] {
         recording.showProgress(ExtractionStep::FetchingPage);
-        auto client = std::make_unique<HttpClient>(PageRequestProfile(), request.transport, &cookieJar);
-        client->setStop(request.stop);
+        std::unique_ptr<HttpClient> owned;
+        if (request.client == nullptr)
+            owned = std::make_unique<HttpClient>(PageRequestProfile(), request.transport, &cookieJar);
+        HttpClient& client = request.client != nullptr ? *request.client : *owned;
+        client.setStop(request.stop);
         std::string reply; // the page's bytes, which today's layouts may read; the document source keeps its own
         ReplyDecoder decoder(reply, encoding);
-        if (const HttpResult got = client->get(request.address, decoder, reply); !got) {
-            const std::string finalAddress = client->finalAddress();
-            client.reset();
+        if (const HttpResult got = client.get(request.address, decoder, reply); !got) {
+            const std::string finalAddress = client.finalAddress();
+            owned.reset();
             return pageFailed(got.error(), finalAddress, result);
         }
         const std::string page = decoder.finish();
-        ProductPage product{page, request.address, client->finalAddress(), request.site, decoder.layoutText()};
-        HttpDocumentSource documents(std::move(client), encoding);
+        ProductPage product{page, request.address, client.finalAddress(), request.site, decoder.layoutText()};
+        HttpDocumentSource documents =
+            owned ? HttpDocumentSource(std::move(owned), encoding) : HttpDocumentSource(client, encoding);
         // The page's own result is the job's: the same site, read the same way; the rows the job added are counted
         // at its boundary.
         result = ExtractFromPage(product, recording, documents, request.stop);

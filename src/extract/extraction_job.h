@@ -3,6 +3,7 @@
 #include "cookie_jar.h"
 #include "extraction_port.h"
 #include "extraction_result.h"
+#include "http_client.h"
 #include "site_code.h"
 #include "transport_template.h"
 
@@ -18,6 +19,9 @@ struct ExtractionRequest {
     TransportTemplate transport = {};
     CookieJar* cookieJar = nullptr; // the front end's shared jar; null: a jar of the job's own
     std::stop_token stop = {};      // asked: the job ends at the next step, a transfer under way at once
+    // A page client (PageRequestProfile, the same transport and jar) that the caller keeps from one product to the
+    // next, so that its connections stay open; null: the job makes a client of its own and lets go of it.
+    HttpClient* client = nullptr;
 };
 
 // The extraction job: fetches the product page at the address, then lists its pictures through ExtractFromPage

@@ -30,6 +30,7 @@ std::string encoded(const VImage& image, const char* suffix) {
 TEST(ReadPixelSize, ReadsTheHeaderWhateverTheToldType) {
     const VImage picture = gradient(37, 21);
     const std::string jpeg = encoded(picture, ".jpg");
+    const std::string progressive = encoded(picture, ".jpg[interlace]");
     const std::string png = encoded(picture, ".png");
     const std::string gif = encoded(picture, ".gif");
     const std::string webp = encoded(picture, ".webp");
@@ -39,13 +40,10 @@ TEST(ReadPixelSize, ReadsTheHeaderWhateverTheToldType) {
         const char* type;
     };
     const Case cases[] = {
-        {"JPEG told", jpeg, "image/jpeg"},
-        {"PNG told", png, "image/png"},
-        {"GIF told", gif, "image/gif"},
-        {"WebP told", webp, "image/webp"},
-        {"JPEG untold", jpeg, ""},
-        {"PNG told as JPEG", png, "image/jpeg"},
-        {"GIF told as text", gif, "text/plain"},
+        {"JPEG told", jpeg, "image/jpeg"},       {"progressive JPEG told", progressive, "image/jpeg"},
+        {"PNG told", png, "image/png"},          {"GIF told", gif, "image/gif"},
+        {"WebP told", webp, "image/webp"},       {"JPEG untold", jpeg, ""},
+        {"PNG told as JPEG", png, "image/jpeg"}, {"GIF told as text", gif, "text/plain"},
     };
     for (const Case& c : cases) {
         const std::optional<PixelSize> size = ReadPixelSize(c.bytes, c.type);
