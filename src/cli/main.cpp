@@ -5,7 +5,11 @@
 #include "imaging.h"
 #include "stop_request.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <thread>
+
+#include <malloc.h>
 
 int main(int argc, char** argv) {
     if (!vorla::initHttp()) {
@@ -14,6 +18,9 @@ int main(int argc, char** argv) {
     }
     if (!vorla::initImaging(argv[0]))
         std::fprintf(stderr, "vorla-cli: libvips did not start\n");
+    // The imaging library's start bounds the allocator to two arenas (for the window's conversion); the picture
+    // workers of a batch would wait for each other's allocations on them, so here each core may have one.
+    mallopt(M_ARENA_MAX, static_cast<int>(std::max(2u, std::thread::hardware_concurrency())));
     vorla::StopRequest::install();
     const int code = vorla::RunCommandLine(argc, argv);
     vorla::shutdownImaging();

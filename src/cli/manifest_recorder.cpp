@@ -26,11 +26,29 @@ ManifestRow* ManifestRecorder::row(int number) {
     return nullptr;
 }
 
+// One thread at a time writes the manifest; a row that ends meanwhile is written by the next row's write, or by the
+// product's last write once its rows are done. Rows that end together are thus written together, and no worker
+// waits for another's write.
 void ManifestRecorder::record(const FetchedRow& fetched) {
+    Manifest snapshot;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!update(fetched) || m_saving)
+            return;
+        m_saving = true;
+        m_manifest.updated = UtcTimestamp();
+        snapshot = m_manifest;
+    }
+    const bool written = SaveManifest(m_folder, snapshot);
     std::lock_guard lock(m_mutex);
+    m_saving = false;
+    m_manifestWritten = m_manifestWritten && written;
+}
+
+bool ManifestRecorder::update(const FetchedRow& fetched) {
     ManifestRow* entry = row(fetched.number);
     if (entry == nullptr)
-        return;
+        return false;
     ManifestRow updated;
     updated.number = entry->number;
     updated.kind = entry->kind;
@@ -53,12 +71,12 @@ void ManifestRecorder::record(const FetchedRow& fetched) {
         ++m_failed;
     }
     *entry = std::move(updated);
-    save();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
     if (m_reporting)
         m_progress.pictureDone(*entry, m_downloaded + m_failed, m_toFetch, m_bytes, seconds);
     else
         m_held.push_back({*entry, m_downloaded + m_failed, m_bytes, seconds});
+    return true;
 }
 
 void ManifestRecorder::markDuplicates(bool remove) {

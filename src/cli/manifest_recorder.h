@@ -26,9 +26,10 @@ struct FetchedRow {
     std::string reason;
 };
 
-// Keeps a product's manifest as its pictures arrive from several threads: each fetched row is recorded and the
-// manifest written anew, and the progress told, one row at a time. A product whose pictures start while the one
-// before is still under way records its rows at once but holds back what the progress is told until report().
+// Keeps a product's manifest as its pictures arrive from several threads: each fetched row is recorded, the progress
+// told, and the manifest written anew unless another thread is writing it (the next write, or the product's last
+// once its rows are done, holds the row). A product whose pictures start while the one before is still under way
+// records its rows at once but holds back what the progress is told until report().
 class ManifestRecorder {
 public:
     ManifestRecorder(std::string folder, Manifest& manifest, int toFetch, Progress& progress);
@@ -50,6 +51,8 @@ public:
 
 private:
     ManifestRow* row(int number);
+    // The row's outcome into the manifest and the progress; false when the manifest has no such row.
+    bool update(const FetchedRow& fetched);
     void save();
 
     struct Ended {
@@ -60,6 +63,7 @@ private:
     };
     std::mutex m_mutex;
     bool m_reporting = false;
+    bool m_saving = false; // a thread is writing the manifest
     std::vector<Ended> m_held;
     std::string m_folder;
     Manifest& m_manifest;

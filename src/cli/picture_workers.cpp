@@ -188,12 +188,15 @@ std::shared_ptr<PictureWorkers::Queued> PictureWorkers::take(std::size_t& index)
     }
 }
 
+// Only a product's end is waited for.
 void PictureWorkers::done(Queued& product) {
+    bool ended = false;
     {
         std::lock_guard lock(m_mutex);
-        --product.running;
+        ended = --product.running == 0 && product.closed;
     }
-    m_changed.notify_all();
+    if (ended)
+        m_changed.notify_all();
 }
 
 void PictureWorkers::work(Worker& worker) {

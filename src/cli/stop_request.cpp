@@ -1,7 +1,9 @@
 #include "stop_request.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <thread>
 
 namespace vorla {
@@ -41,10 +43,15 @@ bool StopRequest::sleepFor(std::chrono::milliseconds duration) {
     return false;
 }
 
+// A signal handler can only set a flag, which is looked at every 50 ms; the watch's own end wakes it at once, so
+// that a run does not wait for the watcher when it ends.
 StopWatch::StopWatch()
     : m_watch([this](std::stop_token own) {
+          std::mutex mutex;
+          std::condition_variable_any wake;
+          std::unique_lock lock(mutex);
           while (!own.stop_requested() && !StopRequest::requested())
-              std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              wake.wait_for(lock, own, std::chrono::milliseconds(50), [] { return false; });
           if (StopRequest::requested())
               m_source.request_stop();
       }) {}
