@@ -237,10 +237,15 @@ void PictureWorkers::fetchRow(Worker& worker, const Product& product, const Pict
         const std::optional<PixelSize> size = ReadPixelSize(outcome.head, fetched.contentType);
         fetched.width = size ? size->width : 0;
         fetched.height = size ? size->height : 0;
-        try {
-            fetched.sha256 = Sha256FileHex(std::filesystem::u8path(folder) / outcome.fileName);
-        } catch (const std::exception&) {
-            fetched.sha256.clear(); // the file went away at once: it has no digest and no duplicates
+        // A picture no longer than its head is all in memory; a longer one is read back from its file.
+        if (outcome.head.size() == outcome.size) {
+            fetched.sha256 = Sha256Hex(outcome.head);
+        } else {
+            try {
+                fetched.sha256 = Sha256FileHex(std::filesystem::u8path(folder) / outcome.fileName);
+            } catch (const std::exception&) {
+                fetched.sha256.clear(); // the file went away at once: it has no digest and no duplicates
+            }
         }
     };
     if (row.kind == PictureKind::ProductVideo) {

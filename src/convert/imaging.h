@@ -10,6 +10,12 @@ namespace vorla {
 // keep the cores busy.
 bool initImaging(const char* programPath);
 
+// For a program that needs the library only for some of its work (the command line): keeps the program's path,
+// and the library starts when first needed (ensureImaging), on whichever thread needs it, one at a time.
+void initImagingOnFirstUse(const char* programPath);
+// True once the library runs: at once after initImaging; after initImagingOnFirstUse, it is started here.
+bool ensureImaging();
+
 // Hands the memory that the allocator holds free back to the system: called when a conversion job ends, so that what
 // its largest pictures needed does not stay with the process. (After every picture it costs a tenth more processor
 // time, in fresh pages for the next picture, for a few MB less at the peak.)

@@ -237,6 +237,7 @@ bool isPhonePicture(std::string_view path) {
 
 ConversionResult RunPhoneConversion(const PhoneJobSettings& settings, ConversionPort& port, std::stop_token stop) {
     ConversionResult result{.outputFolder = settings.outputFolder};
+    ensureImaging(); // when it cannot start, every picture fails to decode and says so
     try {
         convertAll(settings, port, stop, result);
     } catch (const PortClosed&) {

@@ -1,5 +1,6 @@
 #include "picture_size.h"
 
+#include "imaging.h"
 #include "jpeg_encoding.h"
 
 #include <vips/vips8>
@@ -52,6 +53,8 @@ std::optional<PixelSize> ReadPixelSize(std::string_view bytes, std::string_view 
         if (const auto size = ReadJpegSize(bytes))
             return PixelSize{size->first, size->second};
     }
+    if (!ensureImaging())
+        return std::nullopt;
     const char* told = loaderOfType(mediaType);
     if (told != nullptr) {
         if (std::optional<PixelSize> size = readWith(told, bytes))

@@ -3,7 +3,9 @@
 // of finished products, redirects and 429 replies, a full disk, several pictures at once.
 #include "cli_get_support.h"
 #include "cli_process.h"
+#include "internal_address.h"
 #include "sha256_digest.h"
+#include "site_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +221,70 @@ TEST_F(CliBatch, APicturesRowsAreFetchedSeveralAtOnceAndRecordedInListOrder) {
     for (std::size_t i = 0; i < jd.rows.size(); ++i) {
         EXPECT_EQ(manifest["rows"][i]["number"], i + 1);
         EXPECT_EQ(manifest["rows"][i]["address"], jd.rows[i].address);
+    }
+}
+
+// A connection left free by a product whose last picture is still on its way goes on with the next product's
+// pictures; what the run prints of the next product still comes after the first has ended, its failures included.
+TEST_F(CliBatch, TheNextProductsPicturesAreFetchedWhileTheLastOfOneIsHeld) {
+    const ServedSite jd = serveSite(web, "jd");
+    const ServedSite suning = serveSite(web, "suning");
+    HeldPicture held(web, jd.rows.back().address, encodedPicture(50, 20, ".jpg"));
+    const std::string& missing = suning.rows[0].address;
+    web.serverFor(missing).serveStatus(pathOf(missing), 404, "gone");
+    CliProcess cli(getArguments({"--connections", "2", jd.address, suning.address}), web.transport(), temp.path());
+    ASSERT_TRUE(held.waitForRequest());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto nextAsked = [&] { return requestsFor(web, missing) > 0 && requestsFor(web, suning.rows[1].address) > 0; };
+    while (!nextAsked() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(nextAsked());
+    held.release();
+    EXPECT_EQ(cli.wait(), 1) << cli.out();
+    EXPECT_EQ(manifestOf(folder())["status"], "complete");
+    const std::string out = cli.out();
+    const std::size_t firstDone = out.find("[1/2] 完成");
+    const std::size_t secondStarted = out.find("[2/2] " + suning.address);
+    const std::size_t secondFailure = out.find("[2/2] 第 1 张失败");
+    ASSERT_NE(firstDone, std::string::npos) << out;
+    EXPECT_LT(firstDone, secondStarted) << out;
+    EXPECT_LT(secondStarted, secondFailure) << out;
+    EXPECT_NE(secondFailure, std::string::npos) << out;
+    EXPECT_EQ(out.find("[1/2] 第 1 张失败"), std::string::npos) << out;
+}
+
+// The pages of a batch go over one connection to their site, kept open from one product to the next.
+TEST_F(CliBatch, ThePagesOfOneSiteShareTheirConnection) {
+    const ServedSite suning = serveSite(web, "suning");
+    const std::string page = readFile(kSitesDir / "suning" / "page.html");
+    std::vector<std::string> arguments = getArguments({"--connections", "1"});
+    std::set<std::string> pictureHosts;
+    for (const ServedSite::Row& row : suning.rows)
+        pictureHosts.insert(HostOf(row.address));
+    for (int product = 1; product <= 3; ++product) {
+        const std::string address =
+            "https://product.suning.com/0070067633/1060395000" + std::to_string(product) + ".html";
+        web.serve(address, page);
+        arguments.push_back(address);
+    }
+    CliProcess cli(arguments, web.transport(), temp.path());
+    ASSERT_EQ(cli.wait(), 0) << cli.out();
+    // One connection for the pages, and the picture worker's one to each picture host.
+    EXPECT_EQ(web.https.connectionCount(), 1 + static_cast<int>(pictureHosts.size()));
+}
+
+// The size of a picture of every usual format is in its row, read by whichever worker fetched it.
+TEST_F(CliBatch, EveryPicturesSizeIsRecordedWhateverItsFormat) {
+    const ServedSite jd = serveSite(web, "jd");
+    const std::vector<std::string> formats = {".png", ".gif", ".webp", ".jpg"};
+    for (std::size_t i = 0; i < formats.size(); ++i)
+        serve(jd.rows[i].address, encodedPicture(31 + static_cast<int>(i), 17, formats[i]), "image/" + formats[i]);
+    CliProcess cli(getArguments({jd.address}), web.transport(), temp.path());
+    ASSERT_EQ(cli.wait(), 0) << cli.out();
+    const json manifest = manifestOf(folder());
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        EXPECT_EQ(manifest["rows"][i]["width"], 31 + static_cast<int>(i)) << formats[i];
+        EXPECT_EQ(manifest["rows"][i]["height"], 17) << formats[i];
     }
 }
 
