@@ -186,7 +186,7 @@ void addBatchOptions(CLI::App& command, BatchArguments& args, bool forGet) {
         ->check(kSeconds);
     command
         .add_option("--connections", args.connections,
-                    "Pictures of a product fetched at once, each over a connection of its own (default 4)")
+                    "Pictures fetched at once, each over a connection of its own (default 4)")
         ->check(CLI::Range(1, 16));
     command.add_flag("--dry-run", args.dryRun,
                      "List each product and tell which rows would be fetched and which skipped; write nothing");
