@@ -127,12 +127,20 @@ PictureWorkers::~PictureWorkers() {
         thread.join();
 }
 
-std::shared_ptr<PictureWorkers::Queued> PictureWorkers::queue(Product product) {
-    auto queued = std::make_shared<Queued>(std::move(product));
+PictureWorkers::Ticket::~Ticket() {
+    if (m_queued)
+        m_workers->cancel(*this);
+}
+
+PictureWorkers::Ticket PictureWorkers::queue(Product product) {
+    Ticket ticket;
+    ticket.m_workers = this;
+    ticket.m_queued = std::make_shared<Queued>(std::move(product));
+    const std::shared_ptr<Queued>& queued = ticket.m_queued;
     std::lock_guard lock(m_mutex);
     if (queued->product.rows.empty()) {
         queued->closed = true;
-        return queued;
+        return ticket;
     }
     m_queue.push_back(queued);
     // Workers are started as rows first need them, up to one per connection.
@@ -147,7 +155,11 @@ std::shared_ptr<PictureWorkers::Queued> PictureWorkers::queue(Product product) {
         m_workers.push_back(std::move(worker));
     }
     m_changed.notify_all();
-    return queued;
+    return ticket;
+}
+
+void PictureWorkers::wait(const Ticket& product) {
+    wait(*product.m_queued);
 }
 
 void PictureWorkers::wait(Queued& product) {
@@ -155,10 +167,22 @@ void PictureWorkers::wait(Queued& product) {
     m_changed.wait(lock, [&] { return product.closed && product.running == 0; });
 }
 
+void PictureWorkers::cancel(const Ticket& product) {
+    Queued& queued = *product.m_queued;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!queued.closed) {
+            queued.closed = true;
+            std::erase(m_queue, product.m_queued);
+        }
+    }
+    wait(queued);
+}
+
 void PictureWorkers::fetch(const std::string& folder, const std::vector<PictureRow>& rows, int width,
                            ManifestRecorder& recorder) {
-    const std::shared_ptr<Queued> product = queue({folder, rows, width, &recorder});
-    wait(*product);
+    const Ticket product = queue({folder, rows, width, &recorder});
+    wait(product);
 }
 
 // The next row to fetch, in turn; nothing once the workers are closing. After a stop or a broken output every

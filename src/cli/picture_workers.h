@@ -58,11 +58,28 @@ public:
         ManifestRecorder* recorder = nullptr;
     };
     class Queued;
+    // A product in the queue. Letting go of it before its rows are done takes those not yet started off the queue
+    // (they stay pending) and waits for those under way, so that no worker refers to the product once it is gone.
+    class Ticket {
+    public:
+        Ticket() = default;
+        Ticket(Ticket&&) noexcept = default;
+        Ticket& operator=(Ticket&&) noexcept = default;
+        ~Ticket();
+        explicit operator bool() const { return m_queued != nullptr; }
+
+    private:
+        friend class PictureWorkers;
+        PictureWorkers* m_workers = nullptr;
+        std::shared_ptr<Queued> m_queued;
+    };
     // Queues the product behind those queued before; its rows are fetched as workers come free.
-    std::shared_ptr<Queued> queue(Product product);
+    Ticket queue(Product product);
     // Returns once every row of the product is done, or, after a stop was requested or the output broke, once the
     // rows under way are (no row is started after that; those left unfetched stay pending).
-    void wait(Queued& product);
+    void wait(const Ticket& product);
+    // Takes the product's rows not yet started off the queue and waits for those under way.
+    void cancel(const Ticket& product);
     // queue() and wait() in one.
     void fetch(const std::string& folder, const std::vector<PictureRow>& rows, int width, ManifestRecorder& recorder);
     // True once a row could not be written for want of space or permission: the run must end.
@@ -72,6 +89,7 @@ private:
     struct Worker;
     void work(Worker& worker);
     std::shared_ptr<Queued> take(std::size_t& index);
+    void wait(Queued& product);
     void fetchRow(Worker& worker, const Product& product, const PictureRow& row);
     void done(Queued& product);
 

@@ -278,7 +278,7 @@ ProductReport ProductDownload::finish(Listing& listing) {
     if (listing.fetch) {
         begin(listing);
         listing.recorder->report();
-        m_workers.wait(*listing.queued);
+        m_workers.wait(listing.queued);
         endRows(listing);
         writeRecord(listing);
         const bool finished =
@@ -297,7 +297,7 @@ ProductReport ProductDownload::finish(Listing& listing) {
 void ProductDownload::abandon(Listing& listing) {
     if (!listing.queued)
         return;
-    m_workers.wait(*listing.queued);
+    m_workers.cancel(listing.queued);
     listing.manifest.updated = UtcTimestamp();
     SaveManifest(listing.folder, listing.manifest);
 }

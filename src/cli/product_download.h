@@ -44,9 +44,10 @@ public:
         bool fetch = false;                  // its rows are to be fetched
         std::optional<ProductRecord> record; // what its page stated, when it was listed anew and stated any
         std::chrono::steady_clock::time_point start;
-        // Once begun: the rows being fetched and their recorder, which holds on to the manifest.
+        // Once begun: the recorder of its rows (it refers to the manifest) and their place in the workers' queue,
+        // declared last so that a listing let go of early takes its rows off the queue before anything goes.
         std::unique_ptr<ManifestRecorder> recorder;
-        std::shared_ptr<PictureWorkers::Queued> queued;
+        PictureWorkers::Ticket queued;
         bool blocked() const { return report.outcome == ProductReport::Outcome::Blocked; }
     };
 
@@ -61,7 +62,8 @@ public:
     // The listing must stay where it is (it is referred to) until finish() or abandon() has returned.
     void begin(Listing& listing);
     ProductReport finish(Listing& listing);
-    // A listing begun that the run will not finish: waits for its pictures under way and keeps its manifest.
+    // A listing begun that the run will not finish: its pictures not yet started stay pending; waits for those
+    // under way and keeps its manifest.
     void abandon(Listing& listing);
     // True once the output could not be written (a full disk, no permission): the run must end.
     bool outputBroken() const { return m_outputBroken; }
