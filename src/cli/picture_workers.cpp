@@ -20,10 +20,11 @@ namespace vorla {
 
 namespace {
 
-// Pictures follow redirects as pages do.
+// Pictures follow redirects as pages do, and come over HTTP/2 where the picture server offers it.
 RequestProfile pictureProfile() {
     RequestProfile profile = PictureRequestProfile();
     profile.followRedirects = true;
+    profile.http2 = true;
     return profile;
 }
 

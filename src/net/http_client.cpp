@@ -275,7 +275,8 @@ void HttpClient::Impl::setUp(const TransportTemplate& transport) {
     CURL* h = easy.get();
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText.data());
-    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(h, CURLOPT_HTTP_VERSION,
+                     static_cast<long>(profile.http2 ? CURL_HTTP_VERSION_2TLS : CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     // Addresses come from pages and users: only web addresses may be fetched, and no proxy from the environment
     // (only the one the front end chose).

@@ -15,6 +15,7 @@ struct RequestProfile {
     bool useSharedCookieJar = false;
     std::size_t bodyLimit = 0;             // a longer body fails the request; 0: no limit
     std::chrono::milliseconds deadline{0}; // a request not done by then fails, however steadily data arrives; 0: none
+    bool http2 = false; // HTTP/2 where the server offers it over TLS; otherwise, and by default, HTTP/1.1
 };
 
 RequestProfile PageRequestProfile();

@@ -9,7 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <thread>
@@ -20,6 +26,61 @@ using namespace vorla::test;
 namespace {
 
 const fs::path kJdFolder = "jd-100012345678";
+
+const fs::path kNghttpd = "/usr/sbin/nghttpd";
+
+// A port nothing listens on now.
+int freePort() {
+    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), size);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(probe);
+    return ntohs(address.sin_port);
+}
+
+bool accepts(int port) {
+    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool connected = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(probe);
+    return connected;
+}
+
+// nghttpd serving a folder over TLS with the tests' certificate; it speaks HTTP/2 and nothing else.
+class Http2Server {
+public:
+    explicit Http2Server(const fs::path& documents) : m_port(freePort()) {
+        const std::string tls = std::string(VORLA_FIXTURES_DIR) + "/tls/";
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, 1);
+            ::dup2(quiet, 2);
+            ::execl(kNghttpd.c_str(), "nghttpd", "-d", documents.c_str(), std::to_string(m_port).c_str(),
+                    (tls + "server.key").c_str(), (tls + "server.pem").c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!accepts(m_port) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ~Http2Server() {
+        ::kill(m_pid, SIGTERM);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    int port() const { return m_port; }
+
+private:
+    int m_port;
+    pid_t m_pid = -1;
+};
 
 class CliBatch : public ::testing::Test {
 protected:
@@ -286,6 +347,31 @@ TEST_F(CliBatch, EveryPicturesSizeIsRecordedWhateverItsFormat) {
         EXPECT_EQ(manifest["rows"][i]["width"], 31 + static_cast<int>(i)) << formats[i];
         EXPECT_EQ(manifest["rows"][i]["height"], 17) << formats[i];
     }
+}
+
+// A picture server that speaks HTTP/2 only is fetched from over HTTP/2.
+TEST_F(CliBatch, PicturesComeOverHttp2WhereTheServerOffersIt) {
+    if (!fs::exists(kNghttpd))
+        GTEST_SKIP() << "nghttpd is missing: scripts/setup.sh installs it";
+    const fs::path documents = temp.path() / "h2";
+    fs::create_directories(documents / "p");
+    writeFile(documents / "p" / "1.jpg", encodedPicture(40, 20, ".jpg"));
+    writeFile(documents / "p" / "2.jpg", encodedPicture(41, 20, ".jpg"));
+    Http2Server h2(documents);
+    const std::string address = "https://product.suning.com/0070067633/10603950001.html";
+    web.serve(address, "<html><head><meta charset=\"UTF-8\"><title>h2</title></head><body>"
+                       "<div class=\"imgzoom-thumb-main\"><ul></ul></div><div id=\"productDetail\">"
+                       "<p><img src2=\"//image.suning.cn/p/1.jpg\"></p><p><img src2=\"//image.suning.cn/p/2.jpg\"></p>"
+                       "</div><div class=\"vertical-line\"></div></body></html>");
+    TransportTemplate transport = web.transport();
+    transport.connectTo.insert(transport.connectTo.begin(),
+                               "image.suning.cn:443:127.0.0.1:" + std::to_string(h2.port()));
+    CliProcess cli(getArguments({address}), transport, temp.path());
+    ASSERT_EQ(cli.wait(), 0) << cli.out() << cli.err();
+    const json manifest = manifestOf(temp.path() / "out" / "suning-10603950001");
+    ASSERT_EQ(manifest["rows"].size(), 2u);
+    EXPECT_EQ(manifest["rows"][0]["width"], 40);
+    EXPECT_EQ(manifest["rows"][1]["width"], 41);
 }
 
 // A video given as a file is saved as it is; one given as an HLS playlist is the master playlist's best variant,
