@@ -122,6 +122,9 @@ PictureWorkers::~PictureWorkers() {
     {
         std::lock_guard lock(m_mutex);
         m_closing = true;
+        for (const std::shared_ptr<Queued>& queued : m_queue)
+            queued->closed = true;
+        m_queue.clear();
     }
     m_changed.notify_all();
     for (std::thread& thread : m_threads)
@@ -178,12 +181,6 @@ void PictureWorkers::cancel(const Ticket& product) {
         }
     }
     wait(queued);
-}
-
-void PictureWorkers::fetch(const std::string& folder, const std::vector<PictureRow>& rows, int width,
-                           ManifestRecorder& recorder) {
-    const Ticket product = queue({folder, rows, width, &recorder});
-    wait(product);
 }
 
 // The next row to fetch, in turn; nothing once the workers are closing. After a stop or a broken output every

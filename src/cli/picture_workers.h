@@ -47,7 +47,7 @@ public:
         CookieJar* cookies = nullptr; // with cookies given (--cookies): sent with every picture request
     };
     PictureWorkers(const TransportTemplate& transport, const Options& options);
-    ~PictureWorkers(); // once every queued product is done
+    ~PictureWorkers(); // rows not yet started stay pending; waits for those under way
 
     // One product's rows, to be fetched into its folder, each named with `width` digits. The rows and the
     // recorder must live until wait() has returned for it.
@@ -80,8 +80,6 @@ public:
     void wait(const Ticket& product);
     // Takes the product's rows not yet started off the queue and waits for those under way.
     void cancel(const Ticket& product);
-    // queue() and wait() in one.
-    void fetch(const std::string& folder, const std::vector<PictureRow>& rows, int width, ManifestRecorder& recorder);
     // True once a row could not be written for want of space or permission: the run must end.
     bool outputBroken() const { return m_outputBroken; }
 

@@ -221,11 +221,6 @@ ProductRequest ProductDownload::productRequest(const std::string& address, SiteC
             .savedPage = savedPage};
 }
 
-ProductReport ProductDownload::run(const std::string& address, SiteCode site, const std::filesystem::path& savedPage) {
-    Listing listing = list(address, site, savedPage);
-    return finish(listing);
-}
-
 ProductDownload::Listing ProductDownload::list(const std::string& address, SiteCode site,
                                                const std::filesystem::path& savedPage) {
     Listing listing;

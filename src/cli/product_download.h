@@ -51,8 +51,7 @@ public:
         bool blocked() const { return report.outcome == ProductReport::Outcome::Blocked; }
     };
 
-    ProductReport run(const std::string& address, SiteCode site, const std::filesystem::path& savedPage = {});
-    // The two halves of run(). list() tells the progress nothing, so that it may run on another thread while the
+    // A product in two halves. list() tells the progress nothing, so that it may run on another thread while the
     // pictures of the product before are fetched; finish() fetches, converts and reports.
     Listing list(const std::string& address, SiteCode site, const std::filesystem::path& savedPage = {});
     // The extraction of a product with the run's options.
