@@ -23,6 +23,14 @@ struct JpegErrorManager {
 
 void dropMessage(j_common_ptr) {}
 
+// libjpeg's error handling, made to jump back and to print nothing.
+jpeg_error_mgr* jumpingErrors(JpegErrorManager& errors) {
+    jpeg_std_error(&errors.base);
+    errors.base.error_exit = jumpOnError;
+    errors.base.output_message = dropMessage;
+    return &errors.base;
+}
+
 void setUp(jpeg_compress_struct& info, const JpegPixels& pixels, const JpegStyle& style) {
     info.image_width = static_cast<JDIMENSION>(pixels.width);
     info.image_height = static_cast<JDIMENSION>(pixels.height);
@@ -42,9 +50,7 @@ void setUp(jpeg_compress_struct& info, const JpegPixels& pixels, const JpegStyle
 bool encode(const JpegPixels& pixels, const JpegStyle& style, unsigned char** buffer, unsigned long* size) {
     jpeg_compress_struct info;
     JpegErrorManager errors;
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = jumpOnError;
-    errors.base.output_message = dropMessage;
+    info.err = jumpingErrors(errors);
     if (setjmp(errors.jump)) {
         jpeg_destroy_compress(&info);
         return false;
@@ -66,9 +72,7 @@ bool encode(const JpegPixels& pixels, const JpegStyle& style, unsigned char** bu
 bool readHeader(std::string_view bytes, JDIMENSION* width, JDIMENSION* height) {
     jpeg_decompress_struct info;
     JpegErrorManager errors;
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = jumpOnError;
-    errors.base.output_message = dropMessage;
+    info.err = jumpingErrors(errors);
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
         return false;
