@@ -1,5 +1,7 @@
 #include "stop_request.h"
 
+#include "printable_text.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
@@ -52,8 +54,10 @@ StopWatch::StopWatch()
           std::unique_lock lock(mutex);
           while (!own.stop_requested() && !StopRequest::requested())
               wake.wait_for(lock, own, std::chrono::milliseconds(50), [] { return false; });
-          if (StopRequest::requested())
+          if (StopRequest::requested()) {
+              PrintError("收到中断，正在停止（再按一次 Ctrl+C 立即退出）");
               m_source.request_stop();
+          }
       }) {}
 
 void StopRequest::request() {

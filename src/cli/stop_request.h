@@ -21,7 +21,8 @@ public:
 };
 
 // The stop request as a std::stop_token for the jobs of one run: while it lives, a watcher sets the token as soon
-// as a stop is requested, so that a transfer under way ends at once.
+// as a stop is requested, so that a transfer under way ends at once, and says on the error output that the run is
+// stopping. Once it has said so, no new picture is started.
 class StopWatch {
 public:
     StopWatch();

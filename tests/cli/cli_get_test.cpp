@@ -143,8 +143,13 @@ TEST_F(CliGet, CtrlCEndsThePictureInHandAndLeavesATruthfulManifest) {
     CliProcess cli(getArguments({"--connections", "1", jd.address}), web.transport(), temp.path());
     ASSERT_TRUE(held.waitForRequest());
     cli.signal(SIGINT);
+    // The signal reaches the process when the system gets to it: the run says when it has seen it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (cli.err().find("收到中断") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     held.release();
     EXPECT_EQ(cli.wait(), 130);
+    EXPECT_NE(cli.err().find("收到中断，正在停止（再按一次 Ctrl+C 立即退出）"), std::string::npos) << cli.err();
 
     const fs::path folder = out() / "jd-100012345678";
     const json manifest = manifestOf(folder);
