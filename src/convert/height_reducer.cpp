@@ -5,6 +5,10 @@
 
 #include <stdexcept>
 
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
+
 namespace vorla {
 
 namespace {
@@ -76,8 +80,15 @@ std::vector<int> fixedPoint(const std::vector<double>& c) {
     return out;
 }
 
-// The highest and lowest sums a mask can reach on 8-bit samples, at any tap.
+// Whether the sums of a mask on 8-bit samples stay within 16 bits at any tap and for any two taps alone, and its
+// coefficients within signed bytes.
 bool sumsStayInSixteenBits(const std::vector<int>& c) {
+    for (std::size_t tap = 0; tap < c.size(); ++tap) {
+        const int next = tap + 1 < c.size() ? std::abs(c[tap + 1]) : 0;
+        if (std::abs(c[tap]) > 127 || 255 * (std::abs(c[tap]) + next) > 32767) {
+            return false;
+        }
+    }
     int high = kMaskScale / 2;
     int low = kMaskScale / 2;
     for (int value : c) {
@@ -92,8 +103,7 @@ bool sumsStayInSixteenBits(const std::vector<int>& c) {
 // Each sum starts at half a level and adds each tap's product; the library's vector code keeps products and sums in
 // 16 bits with saturation, which these masks never reach (checked when they are made), so plain sums are the same.
 template <int Taps>
-[[gnu::target_clones("avx2", "default")]] void reduceTaps(const int* c, const std::uint8_t* const* rows,
-                                                          std::uint8_t* out, std::size_t samples) {
+void reduceTaps(const int* c, const std::uint8_t* const* rows, std::uint8_t* out, std::size_t samples) {
     std::int16_t coefficient[Taps];
     const std::uint8_t* row[Taps];
     for (int tap = 0; tap < Taps; ++tap) {
@@ -118,6 +128,52 @@ void reduceAnyTaps(const int* c, int taps, const std::uint8_t* const* rows, std:
         out[x] = static_cast<std::uint8_t>(std::clamp(sum >> kMaskShift, 0, 255));
     }
 }
+
+#ifdef __x86_64__
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+
+// Two taps at a time, 32 samples at a time: the bytes of two rows interleaved are multiplied by the two taps'
+// coefficients as signed bytes and added in pairs by one instruction. The masks fit in signed bytes and no pair's
+// sum leaves 16 bits (both checked when they are made), so the sums are the plain ones.
+[[gnu::target("avx2")]] void reducePairs(const int* c, int taps, const std::uint8_t* const* rows, std::uint8_t* out,
+                                         std::size_t samples) {
+    constexpr int kMaxPairs = 16;
+    const int pairs = (taps + 1) / 2;
+    __m256i coefficients[kMaxPairs];
+    const std::uint8_t* first[kMaxPairs];
+    const std::uint8_t* second[kMaxPairs];
+    for (int pair = 0; pair < pairs; ++pair) {
+        const int tap = 2 * pair;
+        const bool whole = tap + 1 < taps; // the last tap of an odd mask pairs with itself, at a coefficient of 0
+        const int low = c[tap] & 0xFF;
+        const int high = whole ? c[tap + 1] & 0xFF : 0;
+        coefficients[pair] = _mm256_set1_epi16(static_cast<std::int16_t>(low | high << 8));
+        first[pair] = rows[tap];
+        second[pair] = whole ? rows[tap + 1] : rows[tap];
+    }
+    const __m256i half = _mm256_set1_epi16(kMaskScale / 2);
+    std::size_t x = 0;
+    for (; x + 32 <= samples; x += 32) {
+        __m256i low = half;
+        __m256i high = half;
+        for (int pair = 0; pair < pairs; ++pair) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first[pair] + x));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second[pair] + x));
+            low = _mm256_add_epi16(low, _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), coefficients[pair]));
+            high = _mm256_add_epi16(high, _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), coefficients[pair]));
+        }
+        // Unpacking and packing both work within each 16-byte lane, so the samples come out in their order.
+        const __m256i packed =
+            _mm256_packus_epi16(_mm256_srai_epi16(low, kMaskShift), _mm256_srai_epi16(high, kMaskShift));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), packed);
+    }
+    const std::uint8_t* rest[2 * kMaxPairs];
+    for (int tap = 0; tap < taps; ++tap) {
+        rest[tap] = rows[tap] + x;
+    }
+    reduceAnyTaps(c, taps, rest, out + x, samples - x);
+}
+#endif
 
 } // namespace
 
@@ -148,6 +204,11 @@ int HeightReducer::sourceRow(int y, int tap) const {
 
 void HeightReducer::reduce(int y, const std::uint8_t* const* rows, std::uint8_t* out, std::size_t samples) const {
     const int* c = m_masks[m_phase[y]].data();
+#ifdef __x86_64__
+    if (kHasAvx2) {
+        return reducePairs(c, m_taps, rows, out, samples);
+    }
+#endif
     switch (m_taps) {
     case 5:
         return reduceTaps<5>(c, rows, out, samples);
