@@ -3,25 +3,28 @@
 #include <vips/vips8>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
-
-struct SwsContext;
 
 namespace vorla {
 
 // Narrows rows of 8-bit grey or RGB pixels with the same cubic (Catmull-Rom) filter, widened by the shrink, that the
-// imaging library's own horizontal reduce uses, but through libswscale's vectorised filter, which costs a fraction
-// of the library's scalar one. Usage: one filter per thread and size; narrow up to kRows rows at a time, any rows in
-// any order. Samples differ from the library's by rounding only: one level on photographs, up to four on noise.
+// imaging library's own horizontal reduce uses, to the very samples of libswscale's bicubic filter, from libswscale's
+// own weights, computed here on whole pixels without libswscale's split into 16-row passes. Usage: one filter per
+// thread and size; narrow up to kRows rows at a time, any rows in any order. Samples differ from the imaging
+// library's by rounding only: one level on photographs, up to four on noise.
 class WidthFilter {
 public:
     static constexpr int kRows = 16;
 
-    // From sourceWidth to width columns of `bands` bands (1 or 3); std::bad_alloc when libswscale cannot make it.
+    // From sourceWidth to width columns of `bands` bands (1 or 3); std::bad_alloc when libswscale cannot make its
+    // filter.
     WidthFilter(int sourceWidth, int width, int bands);
     ~WidthFilter();
     WidthFilter(const WidthFilter&) = delete;
     WidthFilter& operator=(const WidthFilter&) = delete;
+
+    struct Weights; // libswscale's weights of one size
 
     // Narrows rows from[0 .. rows), each sourceWidth pixels, and writes output columns [left, left + columns) of
     // each to to[0 .. rows), which point at column `left`.
@@ -34,9 +37,9 @@ private:
     int m_sourceWidth;
     int m_width;
     int m_bands;
-    SwsContext* m_filter = nullptr;
-    std::vector<std::uint8_t> m_wide[3];   // kRows rows of each band at the source width
-    std::vector<std::uint8_t> m_narrow[3]; // the same rows at the output width
+    std::shared_ptr<const Weights> m_weights;
+    std::vector<std::uint8_t> m_wide[3];   // one row of each band at the source width
+    std::vector<std::uint8_t> m_narrow[3]; // the same row at the output width
 };
 
 // Whether WidthFilter takes a picture of this size: narrowed by a factor above 1 and at most 2 to at least 16 columns.
