@@ -402,7 +402,7 @@ bool isDirectJpeg(const JpegRows& source, int width, int height) {
 
 // Scales a JPEG source into this thread's kept memory as its rows are decoded, to the samples of the library's
 // pipeline that scaleTo runs (its vertical reduce, then the width filter), without that pipeline: rows come from
-// libjpeg into a small ring, each output row is made from the ring, and every kRows of them are narrowed straight
+// libjpeg into a small ring, and each output row is made from the ring at the source width and narrowed straight
 // into the picture.
 VImage scaleJpeg(JpegRows& source, int width, int height) {
     const HeightReducer heights(source.height(), height);
@@ -414,32 +414,24 @@ VImage scaleJpeg(JpegRows& source, int width, int height) {
     const std::size_t rowBytes = static_cast<std::size_t>(width) * source.bands();
     WidthFilter widths(source.width(), width, source.bands());
     std::vector<std::uint8_t> ring(sourceBytes * kRingRows);
-    std::vector<std::uint8_t> tall(sourceBytes * WidthFilter::kRows); // output rows at the source width
+    std::vector<std::uint8_t> tall(sourceBytes); // one output row at the source width
     VImage scaled = keptPicture(width, height, source.bands());
     auto* pixels = static_cast<std::uint8_t*>(scaled.get_image()->data);
     const auto ringRow = [&](int y) { return ring.data() + static_cast<std::size_t>(y % kRingRows) * sourceBytes; };
     const int made = std::min(height, heights.height());
-    int decoded = 0;
-    for (int top = 0; top < made; top += WidthFilter::kRows) {
-        const int count = std::min(WidthFilter::kRows, made - top);
-        const std::uint8_t* from[WidthFilter::kRows];
-        std::uint8_t* to[WidthFilter::kRows];
-        for (int row = 0; row < count; ++row) {
-            const int y = top + row;
-            for (; decoded <= heights.sourceRow(y, taps - 1); ++decoded) {
-                std::uint8_t* slot = ringRow(decoded);
-                source.readRows(&slot, 1);
-            }
-            const std::uint8_t* rows[kRingRows];
-            for (int tap = 0; tap < taps; ++tap) {
-                rows[tap] = ringRow(heights.sourceRow(y, tap));
-            }
-            std::uint8_t* out = tall.data() + row * sourceBytes;
-            heights.reduce(y, rows, out, sourceBytes);
-            from[row] = out;
-            to[row] = pixels + y * rowBytes;
+    for (int y = 0, decoded = 0; y < made; ++y) {
+        for (; decoded <= heights.sourceRow(y, taps - 1); ++decoded) {
+            std::uint8_t* slot = ringRow(decoded);
+            source.readRows(&slot, 1);
         }
-        widths.narrow(from, to, count, 0, width);
+        const std::uint8_t* rows[kRingRows];
+        for (int tap = 0; tap < taps; ++tap) {
+            rows[tap] = ringRow(heights.sourceRow(y, tap));
+        }
+        heights.reduce(y, rows, tall.data(), sourceBytes);
+        const std::uint8_t* from = tall.data();
+        std::uint8_t* to = pixels + y * rowBytes;
+        widths.narrow(&from, &to, 1, 0, width);
     }
     // Rounding in the reduce must never change the fixed geometry: a missing last row repeats the one above.
     for (int y = made; y < height; ++y) {

@@ -143,10 +143,15 @@ namespace {
 
 // B = 0, C = 0.5: the Catmull-Rom cubic of the imaging library's cubic kernel. libswscale widens it by the shrink
 // factor as the library does, and samples at pixel centres as the library does.
-SwsContext* bicubic(int sourceWidth, int width, AVPixelFormat output) {
+struct FilterDeleter {
+    void operator()(SwsContext* filter) const { sws_freeContext(filter); }
+};
+using Filter = std::unique_ptr<SwsContext, FilterDeleter>;
+
+Filter bicubic(int sourceWidth, int width, AVPixelFormat output) {
     const double cubic[2] = {0.0, 0.5};
-    SwsContext* filter =
-        sws_getContext(sourceWidth, 1, AV_PIX_FMT_GRAY8, width, 1, output, SWS_BICUBIC, nullptr, nullptr, cubic);
+    Filter filter(
+        sws_getContext(sourceWidth, 1, AV_PIX_FMT_GRAY8, width, 1, output, SWS_BICUBIC, nullptr, nullptr, cubic));
     if (!filter) {
         throw std::bad_alloc();
     }
@@ -172,15 +177,15 @@ constexpr int kProbeSpacing = 32;
 // apart to 0 takes 2 x the weight of the one source of each column's window away from it. kProbeSpacing rows of
 // probes find every weight.
 WidthFilter::Weights measureWeights(int sourceWidth, int width) {
-    SwsContext* filter = bicubic(sourceWidth, width, AV_PIX_FMT_GRAY16LE);
-    const std::vector<std::uint16_t> flat = deepRow(filter, std::vector<std::uint8_t>(sourceWidth, 128), width);
+    const Filter filter = bicubic(sourceWidth, width, AV_PIX_FMT_GRAY16LE);
+    const std::vector<std::uint16_t> flat = deepRow(filter.get(), std::vector<std::uint8_t>(sourceWidth, 128), width);
     std::vector<std::vector<std::pair<int, int>>> found(width); // per column: (source, weight)
     for (int probe = 0; probe < kProbeSpacing; ++probe) {
         std::vector<std::uint8_t> row(sourceWidth, 128);
         for (int x = probe; x < sourceWidth; x += kProbeSpacing) {
             row[x] = 0;
         }
-        const std::vector<std::uint16_t> out = deepRow(filter, row, width);
+        const std::vector<std::uint16_t> out = deepRow(filter.get(), row, width);
         for (int i = 0; i < width; ++i) {
             const int taken = int{flat[i]} - int{out[i]};
             if (taken != 0) {
@@ -190,7 +195,6 @@ WidthFilter::Weights measureWeights(int sourceWidth, int width) {
             }
         }
     }
-    sws_freeContext(filter);
     WidthFilter::Weights weights;
     for (auto& column : found) {
         std::sort(column.begin(), column.end());

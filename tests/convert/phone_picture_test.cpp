@@ -284,16 +284,18 @@ TEST(ConvertPhonePicture, ShrinkingFiltersFineDetailToItsAverage) {
 
 // A JPEG source that is scaled as it is decoded, without the imaging library's pipeline, gives the very bytes that
 // the library's pipeline gives for the same pixels (its decoding of that JPEG, kept losslessly in a PNG): colour and
-// grey, shrinks just above 1, about 1.65 and exactly 2, whole and cut into strips, and a height whose last row the
-// vertical reduce's rounding leaves to repeat.
+// grey, baseline and progressive, shrinks just above 1, about 1.65 and exactly 2, whole and cut into strips, and a
+// height whose last row the vertical reduce's rounding leaves to repeat.
 TEST(ConvertPhonePicture, JpegSourcesScaleToTheLibrarysPixels) {
     struct Case {
         int sourceWidth, sourceHeight, width, maxHeight;
         bool grey;
+        bool progressive = false;
     };
     const Case cases[] = {
-        {790, 3000, 480, 960, false}, {800, 800, 480, 960, false}, {500, 301, 480, 960, true},
-        {960, 50, 480, 960, false},   {35, 99, 17, 20, true},      {1001, 1003, 999, 960, false},
+        {790, 3000, 480, 960, false},       {800, 800, 480, 960, false}, {500, 301, 480, 960, true},
+        {960, 50, 480, 960, false},         {35, 99, 17, 20, true},      {1001, 1003, 999, 960, false},
+        {790, 1500, 480, 960, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.sourceWidth) + " x " + std::to_string(c.sourceHeight) + " to " +
@@ -301,7 +303,7 @@ TEST(ConvertPhonePicture, JpegSourcesScaleToTheLibrarysPixels) {
         TempFolder in, direct, library;
         const VImage detail = gradient(c.sourceWidth, c.sourceHeight) ^
                               (VImage::xyz(c.sourceWidth, c.sourceHeight)[0] * 7).cast(VIPS_FORMAT_UCHAR);
-        writePicture(c.grey ? detail[1] : detail, in.file("s.jpg"));
+        writePicture(c.grey ? detail[1] : detail, in.file("s.jpg") + (c.progressive ? "[interlace]" : ""));
         writePicture(readPicture(in.file("s.jpg")), in.file("s.png"));
         ConvertPhonePicture(in.file("s.jpg"), c.width, c.maxHeight, outputTo(direct));
         ConvertPhonePicture(in.file("s.png"), c.width, c.maxHeight, outputTo(library));
