@@ -429,9 +429,7 @@ VImage scaleJpeg(JpegRows& source, int width, int height) {
             rows[tap] = ringRow(heights.sourceRow(y, tap));
         }
         heights.reduce(y, rows, tall.data(), sourceBytes);
-        const std::uint8_t* from = tall.data();
-        std::uint8_t* to = pixels + y * rowBytes;
-        widths.narrow(&from, &to, 1, 0, width);
+        widths.narrow(tall.data(), pixels + y * rowBytes, 0, width);
     }
     // Rounding in the reduce must never change the fixed geometry: a missing last row repeats the one above.
     for (int y = made; y < height; ++y) {
@@ -442,7 +440,7 @@ VImage scaleJpeg(JpegRows& source, int width, int height) {
 
 void convert(const std::string& sourcePath, int width, int maxHeight, const PhoneOutput& output, MemoryBudget& budget) {
     checkPlainFile(sourcePath);
-    const std::unique_ptr<JpegRows> jpeg = JpegRows::Open(sourcePath);
+    std::unique_ptr<JpegRows> jpeg = JpegRows::Open(sourcePath);
     VImage source = jpeg ? VImage() : decodeFirstFrame(sourcePath);
     const int sourceWidth = jpeg ? jpeg->width() : source.width();
     const int sourceHeight = jpeg ? jpeg->height() : source.height();
@@ -462,10 +460,13 @@ void convert(const std::string& sourcePath, int width, int maxHeight, const Phon
             writeOutputs(scaleJpeg(*jpeg, width, height), true, maxHeight, output, baseName);
         } catch (const JpegDecodeError& error) {
             throw PhoneConversionError(error.what());
+        } catch (const std::invalid_argument& error) { // a shrink the vertical reduce cannot take exactly
+            throw PhoneConversionError(error.what());
         }
         return;
     }
     if (jpeg) {
+        jpeg.reset(); // the library reads the file afresh
         source = decodeFirstFrame(sourcePath);
     }
     writeOutputs(scaleTo(toEightBit(source), width, height), false, maxHeight, output, baseName);

@@ -323,30 +323,26 @@ WidthFilter::WidthFilter(int sourceWidth, int width, int bands)
 
 WidthFilter::~WidthFilter() = default;
 
-// Each row's bands are split into planes, each plane is narrowed, and the planes are joined again into the row.
-template <int Bands>
-void WidthFilter::narrowBands(const std::uint8_t* const* from, std::uint8_t* const* to, int rows, int left,
-                              int columns) {
+// The row's bands are split into planes, each plane is narrowed, and the planes are joined again into the row.
+template <int Bands> void WidthFilter::narrowBands(const std::uint8_t* from, std::uint8_t* to, int left, int columns) {
     std::uint8_t* wide[Bands];
     const std::uint8_t* narrow[Bands];
     for (int band = 0; band < Bands; ++band) {
         wide[band] = m_wide[band].data();
         narrow[band] = m_narrow[band].data() + left;
     }
-    for (int row = 0; row < rows; ++row) {
-        splitRow<Bands>(from[row], wide, m_sourceWidth);
-        for (int band = 0; band < Bands; ++band) {
-            narrowRow(*m_weights, wide[band], m_narrow[band].data(), m_width);
-        }
-        joinRow<Bands>(narrow, to[row], columns);
+    splitRow<Bands>(from, wide, m_sourceWidth);
+    for (int band = 0; band < Bands; ++band) {
+        narrowRow(*m_weights, wide[band], m_narrow[band].data(), m_width);
     }
+    joinRow<Bands>(narrow, to, columns);
 }
 
-void WidthFilter::narrow(const std::uint8_t* const* from, std::uint8_t* const* to, int rows, int left, int columns) {
+void WidthFilter::narrow(const std::uint8_t* from, std::uint8_t* to, int left, int columns) {
     if (m_bands == 1) {
-        narrowBands<1>(from, to, rows, left, columns);
+        narrowBands<1>(from, to, left, columns);
     } else {
-        narrowBands<3>(from, to, rows, left, columns);
+        narrowBands<3>(from, to, left, columns);
     }
 }
 
@@ -396,15 +392,10 @@ int generate(VipsRegion* out, void* state, void*, void*, gboolean*) {
     if (vips_region_prepare(sequence.input, &rows)) {
         return -1;
     }
-    for (int top = area.top; top < VIPS_RECT_BOTTOM(&area); top += WidthFilter::kRows) {
-        const int count = std::min(WidthFilter::kRows, VIPS_RECT_BOTTOM(&area) - top);
-        const std::uint8_t* from[WidthFilter::kRows];
-        std::uint8_t* to[WidthFilter::kRows];
-        for (int row = 0; row < count; ++row) {
-            from[row] = reinterpret_cast<const std::uint8_t*>(VIPS_REGION_ADDR(sequence.input, 0, top + row));
-            to[row] = reinterpret_cast<std::uint8_t*>(VIPS_REGION_ADDR(out, area.left, top + row));
-        }
-        sequence.filter->narrow(from, to, count, area.left, area.width);
+    for (int y = area.top; y < VIPS_RECT_BOTTOM(&area); ++y) {
+        sequence.filter->narrow(reinterpret_cast<const std::uint8_t*>(VIPS_REGION_ADDR(sequence.input, 0, y)),
+                                reinterpret_cast<std::uint8_t*>(VIPS_REGION_ADDR(out, area.left, y)), area.left,
+                                area.width);
     }
     return 0;
 }

@@ -11,12 +11,10 @@ namespace vorla {
 // Narrows rows of 8-bit grey or RGB pixels with the same cubic (Catmull-Rom) filter, widened by the shrink, that the
 // imaging library's own horizontal reduce uses, to the very samples of libswscale's bicubic filter, from libswscale's
 // own weights, computed here on whole pixels without libswscale's split into 16-row passes. Usage: one filter per
-// thread and size; narrow up to kRows rows at a time, any rows in any order. Samples differ from the imaging
-// library's by rounding only: one level on photographs, up to four on noise.
+// thread and size; narrow any rows in any order. Samples differ from the imaging library's by rounding only: one
+// level on photographs, up to four on noise.
 class WidthFilter {
 public:
-    static constexpr int kRows = 16;
-
     // From sourceWidth to width columns of `bands` bands (1 or 3); std::bad_alloc when libswscale cannot make its
     // filter.
     WidthFilter(int sourceWidth, int width, int bands);
@@ -26,13 +24,12 @@ public:
 
     struct Weights; // libswscale's weights of one size
 
-    // Narrows rows from[0 .. rows), each sourceWidth pixels, and writes output columns [left, left + columns) of
-    // each to to[0 .. rows), which point at column `left`.
-    void narrow(const std::uint8_t* const* from, std::uint8_t* const* to, int rows, int left, int columns);
+    // Narrows a row of sourceWidth pixels and writes its output columns [left, left + columns) to `to`, which points
+    // at column `left`.
+    void narrow(const std::uint8_t* from, std::uint8_t* to, int left, int columns);
 
 private:
-    template <int Bands>
-    void narrowBands(const std::uint8_t* const* from, std::uint8_t* const* to, int rows, int left, int columns);
+    template <int Bands> void narrowBands(const std::uint8_t* from, std::uint8_t* to, int left, int columns);
 
     int m_sourceWidth;
     int m_width;

@@ -122,13 +122,10 @@ TEST(WidthFilter, GivesLibswscalesSamplesExactly) {
             }
             std::vector<std::vector<std::uint8_t>> narrowed(kRows,
                                                             std::vector<std::uint8_t>(std::size_t(c.width) * c.bands));
-            std::vector<const std::uint8_t*> from;
-            std::vector<std::uint8_t*> to;
+            WidthFilter filter(c.sourceWidth, c.width, c.bands);
             for (int row = 0; row < kRows; ++row) {
-                from.push_back(rows[row].data());
-                to.push_back(narrowed[row].data());
+                filter.narrow(rows[row].data(), narrowed[row].data(), 0, c.width);
             }
-            WidthFilter(c.sourceWidth, c.width, c.bands).narrow(from.data(), to.data(), kRows, 0, c.width);
             for (int band = 0; band < c.bands; ++band) {
                 std::vector<std::uint8_t> plane;
                 for (const auto& row : rows) {
