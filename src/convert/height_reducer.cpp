@@ -102,24 +102,7 @@ bool sumsStayInSixteenBits(const std::vector<int>& c) {
 
 // Each sum starts at half a level and adds each tap's product; the library's vector code keeps products and sums in
 // 16 bits with saturation, which these masks never reach (checked when they are made), so plain sums are the same.
-template <int Taps>
-void reduceTaps(const int* c, const std::uint8_t* const* rows, std::uint8_t* out, std::size_t samples) {
-    std::int16_t coefficient[Taps];
-    const std::uint8_t* row[Taps];
-    for (int tap = 0; tap < Taps; ++tap) {
-        coefficient[tap] = static_cast<std::int16_t>(c[tap]);
-        row[tap] = rows[tap];
-    }
-    for (std::size_t x = 0; x < samples; ++x) {
-        std::int16_t sum = kMaskScale / 2;
-        for (int tap = 0; tap < Taps; ++tap) {
-            sum = static_cast<std::int16_t>(sum + row[tap][x] * coefficient[tap]);
-        }
-        out[x] = static_cast<std::uint8_t>(std::clamp(sum >> kMaskShift, 0, 255));
-    }
-}
-
-void reduceAnyTaps(const int* c, int taps, const std::uint8_t* const* rows, std::uint8_t* out, std::size_t samples) {
+void reducePlain(const int* c, int taps, const std::uint8_t* const* rows, std::uint8_t* out, std::size_t samples) {
     for (std::size_t x = 0; x < samples; ++x) {
         int sum = kMaskScale / 2;
         for (int tap = 0; tap < taps; ++tap) {
@@ -130,7 +113,8 @@ void reduceAnyTaps(const int* c, int taps, const std::uint8_t* const* rows, std:
 }
 
 #ifdef __x86_64__
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+// Asked at start-up, before main: the processor model must be read first.
+const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
 // Two taps at a time, 32 samples at a time: the bytes of two rows interleaved are multiplied by the two taps'
 // coefficients as signed bytes and added in pairs by one instruction. The masks fit in signed bytes and no pair's
@@ -171,7 +155,7 @@ const bool kHasAvx2 = __builtin_cpu_supports("avx2");
     for (int tap = 0; tap < taps; ++tap) {
         rest[tap] = rows[tap] + x;
     }
-    reduceAnyTaps(c, taps, rest, out + x, samples - x);
+    reducePlain(c, taps, rest, out + x, samples - x);
 }
 #endif
 
@@ -209,16 +193,7 @@ void HeightReducer::reduce(int y, const std::uint8_t* const* rows, std::uint8_t*
         return reducePairs(c, m_taps, rows, out, samples);
     }
 #endif
-    switch (m_taps) {
-    case 5:
-        return reduceTaps<5>(c, rows, out, samples);
-    case 7:
-        return reduceTaps<7>(c, rows, out, samples);
-    case 9:
-        return reduceTaps<9>(c, rows, out, samples);
-    default:
-        return reduceAnyTaps(c, m_taps, rows, out, samples);
-    }
+    reducePlain(c, m_taps, rows, out, samples);
 }
 
 } // namespace vorla

@@ -99,7 +99,8 @@ const Shuffles kShuffles;
     joinPlain<3>(rest, to + 3 * x, width - x);
 }
 
-const bool kHasShuffles = __builtin_cpu_supports("ssse3");
+// Asked at start-up, before main: the processor model must be read first.
+const bool kHasShuffles = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
 #endif
 
 template <int Bands> void splitRow(const std::uint8_t* from, std::uint8_t* const* planes, int width) {
@@ -247,7 +248,8 @@ void narrowPlain(const WidthFilter::Weights& weights, const std::uint8_t* from, 
 }
 
 #ifdef __x86_64__
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+// Asked at start-up, before main: the processor model must be read first.
+const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
 // Two columns' sums of their taps, in four parts each: eight taps at a time of each, multiplied by their weights
 // and added in pairs, both columns in one register.
