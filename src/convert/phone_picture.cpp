@@ -1,6 +1,8 @@
 #include "phone_picture.h"
 
+#include "height_reducer.h"
 #include "huge_pages.h"
+#include "jpeg_decoding.h"
 #include "jpeg_encoding.h"
 #include "utf8_path.h"
 #include "width_reducer.h"
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -19,6 +22,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace vorla {
 
@@ -38,11 +42,6 @@ bool isPictureLoader(const char* loader) {
 // The file is opened by its literal name first; names a loader needs by path alone (BMP through ImageMagick)
 // go by name, unless the name ends with "]", which the library would read as load options.
 VImage decodeFirstFrame(const std::string& path) {
-    // A pipe or a device in the tree would block the reader or never end; only plain files are pictures.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(pathFromUtf8(path), error)) {
-        throw PhoneConversionError("not a picture file: " + path);
-    }
     vips::VSource source = vips::VSource::new_from_file(path.c_str());
     VImage image;
     if (vips_foreign_find_load_source(source.get_source())) {
@@ -58,6 +57,14 @@ VImage decodeFirstFrame(const std::string& path) {
         throw PhoneConversionError("not a picture: " + path);
     }
     return image;
+}
+
+// A pipe or a device in the tree would block the reader or never end; only plain files are pictures.
+void checkPlainFile(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(pathFromUtf8(path), error)) {
+        throw PhoneConversionError("not a picture file: " + path);
+    }
 }
 
 // Loaders that decode the whole frame into memory before the first row comes out, and how many frame-sized
@@ -87,12 +94,12 @@ std::int64_t decodeBytes(const VImage& image) {
     return image.has_alpha() ? bytes + pixels * 4 * kAlphaFrames : bytes;
 }
 
-// The most memory converting a source of this header may take: its decoding and the scaled picture, which
-// is held whole when it is cut into strips. Sizes too large for the arithmetic count as the whole range.
-std::int64_t peakBytes(const VImage& source, int width, std::int64_t scaledHeight) {
+// The most memory converting a source may take: its decoding (decodeBytes) and the scaled picture, which is held
+// whole when it is cut into strips. Sizes too large for the arithmetic count as the whole range.
+std::int64_t peakBytes(std::int64_t decoded, int width, std::int64_t scaledHeight) {
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max() / 4;
     const std::int64_t scaled = scaledHeight > kMax / 4 / width ? kMax : std::int64_t{width} * scaledHeight * 4;
-    return std::min(kMax, decodeBytes(source)) + scaled;
+    return std::min(kMax, decoded) + scaled;
 }
 
 // Holds a share of the memory budget while one picture is converted.
@@ -294,6 +301,17 @@ unsigned char* keptMemory(std::size_t bytes) {
     return kept.data.get();
 }
 
+// A picture of 8-bit pixels in this thread's kept memory, valid until this thread asks for the next one.
+VImage keptPicture(int width, int height, int bands, VipsBandFormat format = VIPS_FORMAT_UCHAR) {
+    const std::size_t bytes =
+        static_cast<std::size_t>(width) * height * bands * static_cast<std::size_t>(vips_format_sizeof(format));
+    VipsImage* target = vips_image_new_from_memory(keptMemory(bytes), bytes, width, height, bands, format);
+    if (!target) {
+        throw vips::VError();
+    }
+    return VImage(target); // owns the target from here
+}
+
 // Rows asked of a pipeline at a time when it is rendered on the calling thread.
 constexpr int kRenderRows = 16;
 
@@ -301,13 +319,7 @@ constexpr int kRenderRows = 16;
 // rows go straight into that memory, with no thread of the library's waited for. The result is valid until this
 // thread renders the next one.
 VImage renderToKeptMemory(const VImage& image) {
-    const std::size_t bytes = VIPS_IMAGE_SIZEOF_IMAGE(image.get_image());
-    VipsImage* target = vips_image_new_from_memory(keptMemory(bytes), bytes, image.width(), image.height(),
-                                                   image.bands(), image.format());
-    if (!target) {
-        throw vips::VError();
-    }
-    const VImage rendered(target); // owns the target from here
+    const VImage rendered = keptPicture(image.width(), image.height(), image.bands(), image.format());
     const vips::VRegion from = image.region();
     const vips::VRegion to = rendered.region();
     VipsRect whole{0, 0, image.width(), image.height()};
@@ -348,24 +360,16 @@ std::string outputPath(const PhoneOutput& output, const std::string& baseName, i
     return utf8FromPath(pathFromUtf8(output.folder) / pathFromUtf8(name));
 }
 
-void convert(const std::string& sourcePath, int width, int maxHeight, const PhoneOutput& output, MemoryBudget& budget) {
-    VImage source = decodeFirstFrame(sourcePath);
-    if (source.height() == 1) {
-        return;
-    }
-    const std::int64_t scaledHeight = PhoneScaledHeight(source.width(), source.height(), width);
-    if (width < 1 || scaledHeight < 1 || scaledHeight > std::numeric_limits<int>::max()) {
-        throw PhoneConversionError("no canvas of this size");
-    }
-    const BudgetShare share(budget, peakBytes(source, width, scaledHeight));
-    const int height = static_cast<int>(scaledHeight);
-    const std::string baseName = FileBaseName(sourcePath);
-    VImage scaled = scaleTo(toEightBit(source), width, height);
+// Writes the outputs of a scaled picture, which is rendered in this thread's kept memory already (`rendered`) or a
+// pipeline still to run.
+void writeOutputs(VImage scaled, bool rendered, int maxHeight, const PhoneOutput& output, const std::string& baseName) {
+    const int height = scaled.height();
     if (maxHeight >= height) {
         // A JPEG output is rendered and encoded on this thread like a strip; the others stream through the
         // library's encoders.
         if (output.format == PhoneFormat::Jpeg) {
-            encodeStrip(renderToKeptMemory(scaled), 0, height, outputPath(output, baseName, 0), output);
+            encodeStrip(rendered ? scaled : renderToKeptMemory(scaled), 0, height, outputPath(output, baseName, 0),
+                        output);
         } else {
             encode(scaled, outputPath(output, baseName, 0), output);
         }
@@ -375,7 +379,9 @@ void convert(const std::string& sourcePath, int width, int maxHeight, const Phon
         throw PhoneConversionError("maximum height below 1");
     }
     // Strips are cut from the one scaled picture, rendered once; a sequential pipeline cannot go back up.
-    scaled = renderToKeptMemory(scaled);
+    if (!rendered) {
+        scaled = renderToKeptMemory(scaled);
+    }
     const auto blank = [&scaled](int y) { return isBlankRow(scaled, y); };
     for (int top = 0, strip = 1; top < height; ++strip) {
         const int end =
@@ -383,6 +389,87 @@ void convert(const std::string& sourcePath, int width, int maxHeight, const Phon
         encodeStrip(scaled, top, end - top, outputPath(output, baseName, strip), output);
         top = end;
     }
+}
+
+// Source rows a JPEG picture's scaling keeps at a time: more than the taps of any shrink it takes.
+constexpr int kRingRows = 32;
+
+// Whether a JPEG source of this size scales through scaleJpeg: narrowed by the width filter, and shortened by a
+// factor that the library's vertical reduce takes in one pass (no whole-row shrink before it).
+bool isDirectJpeg(const JpegRows& source, int width, int height) {
+    return CanNarrow(source.width(), width) && height < source.height() && source.height() < 4 * height;
+}
+
+// Scales a JPEG source into this thread's kept memory as its rows are decoded, to the samples of the library's
+// pipeline that scaleTo runs (its vertical reduce, then the width filter), without that pipeline: rows come from
+// libjpeg into a small ring, and each output row is made from the ring at the source width and narrowed straight
+// into the picture.
+VImage scaleJpeg(JpegRows& source, int width, int height) {
+    const HeightReducer heights(source.height(), height);
+    const int taps = heights.taps();
+    if (taps > kRingRows) {
+        throw PhoneConversionError("shrink too large");
+    }
+    const std::size_t sourceBytes = static_cast<std::size_t>(source.width()) * source.bands();
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * source.bands();
+    WidthFilter widths(source.width(), width, source.bands());
+    std::vector<std::uint8_t> ring(sourceBytes * kRingRows);
+    std::vector<std::uint8_t> tall(sourceBytes); // one output row at the source width
+    VImage scaled = keptPicture(width, height, source.bands());
+    auto* pixels = static_cast<std::uint8_t*>(scaled.get_image()->data);
+    const auto ringRow = [&](int y) { return ring.data() + static_cast<std::size_t>(y % kRingRows) * sourceBytes; };
+    const int made = std::min(height, heights.height());
+    for (int y = 0, decoded = 0; y < made; ++y) {
+        for (; decoded <= heights.sourceRow(y, taps - 1); ++decoded) {
+            std::uint8_t* slot = ringRow(decoded);
+            source.readRows(&slot, 1);
+        }
+        const std::uint8_t* rows[kRingRows];
+        for (int tap = 0; tap < taps; ++tap) {
+            rows[tap] = ringRow(heights.sourceRow(y, tap));
+        }
+        heights.reduce(y, rows, tall.data(), sourceBytes);
+        widths.narrow(tall.data(), pixels + y * rowBytes, 0, width);
+    }
+    // Rounding in the reduce must never change the fixed geometry: a missing last row repeats the one above.
+    for (int y = made; y < height; ++y) {
+        std::memcpy(pixels + y * rowBytes, pixels + (y - 1) * rowBytes, rowBytes);
+    }
+    return scaled;
+}
+
+void convert(const std::string& sourcePath, int width, int maxHeight, const PhoneOutput& output, MemoryBudget& budget) {
+    checkPlainFile(sourcePath);
+    std::unique_ptr<JpegRows> jpeg = JpegRows::Open(sourcePath);
+    VImage source = jpeg ? VImage() : decodeFirstFrame(sourcePath);
+    const int sourceWidth = jpeg ? jpeg->width() : source.width();
+    const int sourceHeight = jpeg ? jpeg->height() : source.height();
+    if (sourceHeight == 1) {
+        return;
+    }
+    const std::int64_t scaledHeight = PhoneScaledHeight(sourceWidth, sourceHeight, width);
+    if (width < 1 || scaledHeight < 1 || scaledHeight > std::numeric_limits<int>::max()) {
+        throw PhoneConversionError("no canvas of this size");
+    }
+    const int height = static_cast<int>(scaledHeight);
+    const std::int64_t decoded = jpeg ? std::int64_t{sourceWidth} * sourceHeight * jpeg->bands() : decodeBytes(source);
+    const BudgetShare share(budget, peakBytes(decoded, width, scaledHeight));
+    const std::string baseName = FileBaseName(sourcePath);
+    if (jpeg && isDirectJpeg(*jpeg, width, height)) {
+        try {
+            writeOutputs(scaleJpeg(*jpeg, width, height), true, maxHeight, output, baseName);
+        } catch (const JpegDecodeError& error) {
+            throw PhoneConversionError(error.what());
+        } catch (const std::invalid_argument& error) { // a shrink the vertical reduce cannot take exactly
+            throw PhoneConversionError(error.what());
+        }
+        return;
+    }
+    if (jpeg) {
+        jpeg.reset(); // the library reads the file afresh
+        source = decodeFirstFrame(sourcePath);
+    }
+    writeOutputs(scaleTo(toEightBit(source), width, height), false, maxHeight, output, baseName);
 }
 
 } // namespace

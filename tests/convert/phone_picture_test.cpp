@@ -282,6 +282,58 @@ TEST(ConvertPhonePicture, ShrinkingFiltersFineDetailToItsAverage) {
     EXPECT_LT(written.deviate(), 10.0);
 }
 
+// A JPEG source that is scaled as it is decoded, without the imaging library's pipeline, gives the very bytes that
+// the library's pipeline gives for the same pixels (its decoding of that JPEG, kept losslessly in a PNG): colour and
+// grey, baseline and progressive, shrinks just above 1, about 1.65 and exactly 2, whole and cut into strips, and a
+// height whose last row the vertical reduce's rounding leaves to repeat.
+TEST(ConvertPhonePicture, JpegSourcesScaleToTheLibrarysPixels) {
+    struct Case {
+        int sourceWidth, sourceHeight, width, maxHeight;
+        bool grey;
+        bool progressive = false;
+    };
+    const Case cases[] = {
+        {790, 3000, 480, 960, false},       {800, 800, 480, 960, false}, {500, 301, 480, 960, true},
+        {960, 50, 480, 960, false},         {35, 99, 17, 20, true},      {1001, 1003, 999, 960, false},
+        {790, 1500, 480, 960, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sourceWidth) + " x " + std::to_string(c.sourceHeight) + " to " +
+                     std::to_string(c.width));
+        TempFolder in, direct, library;
+        const VImage detail = gradient(c.sourceWidth, c.sourceHeight) ^
+                              (VImage::xyz(c.sourceWidth, c.sourceHeight)[0] * 7).cast(VIPS_FORMAT_UCHAR);
+        writePicture(c.grey ? detail[1] : detail, in.file("s.jpg") + (c.progressive ? "[interlace]" : ""));
+        writePicture(readPicture(in.file("s.jpg")), in.file("s.png"));
+        ConvertPhonePicture(in.file("s.jpg"), c.width, c.maxHeight, outputTo(direct));
+        ConvertPhonePicture(in.file("s.png"), c.width, c.maxHeight, outputTo(library));
+        const std::vector<std::string> names = filesIn(library.path());
+        ASSERT_FALSE(names.empty());
+        EXPECT_EQ(filesIn(direct.path()), names);
+        for (const std::string& name : names) {
+            EXPECT_TRUE(readBytes(direct.file(name)) == readBytes(library.file(name))) << name;
+        }
+    }
+}
+
+// A JPEG file whose data ends early still gives its outputs in full size, the missing part as libjpeg fills it, on
+// both ways a JPEG source is scaled (narrowed up to twice as it is decoded, and through the library otherwise).
+TEST(ConvertPhonePicture, JpegDataThatEndsEarlyStillConverts) {
+    const std::pair<int, int> widths[] = {{800, 480}, {300, 480}};
+    for (const auto& [sourceWidth, width] : widths) {
+        SCOPED_TRACE(std::to_string(sourceWidth) + " to " + std::to_string(width));
+        TempFolder in, out;
+        writePicture(gradient(sourceWidth, 400) ^ (VImage::xyz(sourceWidth, 400)[1] * 3).cast(VIPS_FORMAT_UCHAR),
+                     in.file("whole.jpg"));
+        const std::string bytes = readBytes(in.file("whole.jpg"));
+        writeText(in.file("cut.jpg"), bytes.substr(0, bytes.size() / 2));
+        ConvertPhonePicture(in.file("cut.jpg"), width, 10000, outputTo(out));
+        const VImage written = readPicture(out.file("Phone_cut.jpg"));
+        EXPECT_EQ((Size{written.width(), written.height()}),
+                  (Size{width, static_cast<int>(PhoneScaledHeight(sourceWidth, 400, width))}));
+    }
+}
+
 TEST(ConvertPhonePicture, EachFormatIsWrittenAndReadsBack) {
     struct Case {
         PhoneFormat format;

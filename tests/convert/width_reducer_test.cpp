@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include <cstdint>
+#include <random>
 #include <string>
+#include <vector>
 
 using namespace vorla;
 using namespace vorla::test;
@@ -73,6 +80,70 @@ TEST(ReduceWidth, PartsEqualTheWhole) {
     const VImage whole = reduceWidth(source, 480).copy_memory();
     const VImage part = reduceWidth(source, 480).crop(101, 33, 200, 50).copy_memory();
     EXPECT_EQ((part - whole.crop(101, 33, 200, 50)).abs().max(), 0.0);
+}
+
+// libswscale's own bicubic narrowing of one plane of rows, the filter whose samples WidthFilter gives.
+std::vector<std::uint8_t> libswscaleNarrow(const std::vector<std::uint8_t>& plane, int sourceWidth, int width,
+                                           int rows) {
+    const double cubic[2] = {0.0, 0.5};
+    SwsContext* filter = sws_getContext(sourceWidth, rows, AV_PIX_FMT_GRAY8, width, rows, AV_PIX_FMT_GRAY8, SWS_BICUBIC,
+                                        nullptr, nullptr, cubic);
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * rows);
+    const std::uint8_t* const in[4] = {plane.data(), nullptr, nullptr, nullptr};
+    const int inStrides[4] = {sourceWidth, 0, 0, 0};
+    std::uint8_t* const outPlanes[4] = {out.data(), nullptr, nullptr, nullptr};
+    const int outStrides[4] = {width, 0, 0, 0};
+    sws_scale(filter, in, inStrides, 0, rows, outPlanes, outStrides);
+    sws_freeContext(filter);
+    return out;
+}
+
+// Byte for byte libswscale's samples, band by band, at every shrink it takes (just above 1 to exactly 2, windows of
+// up to 8 taps and more), grey and colour, on noise and on noise clipped to black and white, where sums reach furthest
+// past the levels; output widths that are no multiple of 8 end each row in the plain loop.
+TEST(WidthFilter, GivesLibswscalesSamplesExactly) {
+    struct Case {
+        int sourceWidth, width, bands;
+    };
+    const Case cases[] = {{790, 480, 3}, {800, 480, 3},  {481, 480, 1}, {960, 480, 3},
+                          {33, 17, 3},   {1000, 750, 1}, {32, 16, 1},   {1999, 1000, 3}};
+    constexpr int kRows = 12;
+    std::mt19937 random(11);
+    for (const Case& c : cases) {
+        for (const bool clipped : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.sourceWidth) + " to " + std::to_string(c.width) +
+                         (clipped ? ", clipped" : ""));
+            std::vector<std::vector<std::uint8_t>> rows(kRows);
+            for (auto& row : rows) {
+                row.resize(static_cast<std::size_t>(c.sourceWidth) * c.bands);
+                for (auto& sample : row) {
+                    sample = static_cast<std::uint8_t>(clipped ? (random() & 1) * 255 : random() & 255);
+                }
+            }
+            std::vector<std::vector<std::uint8_t>> narrowed(kRows,
+                                                            std::vector<std::uint8_t>(std::size_t(c.width) * c.bands));
+            WidthFilter filter(c.sourceWidth, c.width, c.bands);
+            for (int row = 0; row < kRows; ++row) {
+                filter.narrow(rows[row].data(), narrowed[row].data(), 0, c.width);
+            }
+            for (int band = 0; band < c.bands; ++band) {
+                std::vector<std::uint8_t> plane;
+                for (const auto& row : rows) {
+                    for (int x = 0; x < c.sourceWidth; ++x) {
+                        plane.push_back(row[x * c.bands + band]);
+                    }
+                }
+                const std::vector<std::uint8_t> expected = libswscaleNarrow(plane, c.sourceWidth, c.width, kRows);
+                int differing = 0;
+                for (int row = 0; row < kRows; ++row) {
+                    for (int x = 0; x < c.width; ++x) {
+                        differing += narrowed[row][x * c.bands + band] != expected[row * c.width + x];
+                    }
+                }
+                EXPECT_EQ(differing, 0) << "band " << band;
+            }
+        }
+    }
 }
 
 TEST(ReduceWidth, TakesOnlyEightBitGreyOrColourShrunkAtMostTwice) {
