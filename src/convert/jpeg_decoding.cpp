@@ -44,6 +44,14 @@ using State = JpegRows::State;
 // Warnings (data that ends early, a damaged segment) are passed: libjpeg decodes what it can.
 void dropMessage(j_common_ptr) {}
 
+// libjpeg's errors jump back to the step under way, its warnings are passed.
+void handleErrors(State& state) {
+    state.info.err = jpeg_std_error(&state.errors);
+    state.errors.error_exit = jumpOnError;
+    state.errors.output_message = dropMessage;
+    state.info.client_data = &state;
+}
+
 // Runs one libjpeg step; false when libjpeg gave up on the data.
 template <typename Step> bool guarded(State& state, Step step) {
     if (setjmp(state.jump)) {
@@ -66,6 +74,23 @@ bool isGreyOrColour(const jpeg_decompress_struct& info) {
 
 } // namespace
 
+std::optional<std::pair<int, int>> ReadJpegSize(std::string_view bytes) {
+    if (bytes.empty())
+        return std::nullopt;
+    State state;
+    handleErrors(state);
+    const bool read = guarded(state, [bytes](State& s) {
+        jpeg_create_decompress(&s.info);
+        s.created = true;
+        jpeg_mem_src(&s.info, reinterpret_cast<const unsigned char*>(bytes.data()),
+                     static_cast<unsigned long>(bytes.size()));
+        jpeg_read_header(&s.info, TRUE);
+    });
+    if (!read || state.info.image_width == 0 || state.info.image_height == 0)
+        return std::nullopt;
+    return std::pair<int, int>(static_cast<int>(state.info.image_width), static_cast<int>(state.info.image_height));
+}
+
 JpegRows::JpegRows(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 
 JpegRows::~JpegRows() = default;
@@ -76,10 +101,7 @@ std::unique_ptr<JpegRows> JpegRows::Open(const std::string& path) {
     if (!state->file) {
         return nullptr;
     }
-    state->info.err = jpeg_std_error(&state->errors);
-    state->errors.error_exit = jumpOnError;
-    state->errors.output_message = dropMessage;
-    state->info.client_data = state.get();
+    handleErrors(*state);
     const bool read = guarded(*state, [](State& s) {
         jpeg_create_decompress(&s.info);
         s.created = true;

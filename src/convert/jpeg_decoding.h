@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace vorla {
 
@@ -12,6 +15,10 @@ class JpegDecodeError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The width and height a JPEG file's header states, read by libjpeg without decoding anything (no metadata is
+// parsed); nothing when the bytes hold no JPEG header.
+std::optional<std::pair<int, int>> ReadJpegSize(std::string_view bytes);
 
 // The rows of a grey or colour JPEG file, decoded by libjpeg on the calling thread in order from the top, as 8-bit
 // grey (one band) or RGB (three bands): no orientation, no colour profile applied. Usage: Open, then read every row

@@ -23,14 +23,6 @@ struct JpegErrorManager {
 
 void dropMessage(j_common_ptr) {}
 
-// libjpeg's error handling, made to jump back and to print nothing.
-jpeg_error_mgr* jumpingErrors(JpegErrorManager& errors) {
-    jpeg_std_error(&errors.base);
-    errors.base.error_exit = jumpOnError;
-    errors.base.output_message = dropMessage;
-    return &errors.base;
-}
-
 void setUp(jpeg_compress_struct& info, const JpegPixels& pixels, const JpegStyle& style) {
     info.image_width = static_cast<JDIMENSION>(pixels.width);
     info.image_height = static_cast<JDIMENSION>(pixels.height);
@@ -50,7 +42,9 @@ void setUp(jpeg_compress_struct& info, const JpegPixels& pixels, const JpegStyle
 bool encode(const JpegPixels& pixels, const JpegStyle& style, unsigned char** buffer, unsigned long* size) {
     jpeg_compress_struct info;
     JpegErrorManager errors;
-    info.err = jumpingErrors(errors);
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = jumpOnError;
+    errors.base.output_message = dropMessage;
     if (setjmp(errors.jump)) {
         jpeg_destroy_compress(&info);
         return false;
@@ -68,33 +62,7 @@ bool encode(const JpegPixels& pixels, const JpegStyle& style, unsigned char** bu
     return true;
 }
 
-// As encode(): only plain data in this frame.
-bool readHeader(std::string_view bytes, JDIMENSION* width, JDIMENSION* height) {
-    jpeg_decompress_struct info;
-    JpegErrorManager errors;
-    info.err = jumpingErrors(errors);
-    if (setjmp(errors.jump)) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
-    const bool image = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
-    *width = info.image_width;
-    *height = info.image_height;
-    jpeg_destroy_decompress(&info);
-    return image;
-}
-
 } // namespace
-
-std::optional<std::pair<int, int>> ReadJpegSize(std::string_view bytes) {
-    JDIMENSION width = 0;
-    JDIMENSION height = 0;
-    if (bytes.empty() || !readHeader(bytes, &width, &height) || width == 0 || height == 0)
-        return std::nullopt;
-    return std::pair<int, int>(static_cast<int>(width), static_cast<int>(height));
-}
 
 std::optional<std::string> EncodeJpeg(const JpegPixels& pixels, const JpegStyle& style) {
     if (pixels.data == nullptr || pixels.width < 1 || pixels.height < 1 || (pixels.bands != 1 && pixels.bands != 3) ||

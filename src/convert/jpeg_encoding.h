@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <utility>
 
 namespace vorla {
 
@@ -27,9 +25,5 @@ struct JpegStyle {
 // The JPEG file of the pixels, encoded by libjpeg on the calling thread; nothing when libjpeg refuses them (no
 // pixels, a band count other than 1 or 3, a quality outside 1 to 100).
 std::optional<std::string> EncodeJpeg(const JpegPixels& pixels, const JpegStyle& style);
-
-// The width and height a JPEG file's header states, read by libjpeg without decoding anything (no metadata is
-// parsed); nothing when the bytes hold no JPEG header.
-std::optional<std::pair<int, int>> ReadJpegSize(std::string_view bytes);
 
 } // namespace vorla

@@ -1,7 +1,7 @@
 #include "picture_size.h"
 
 #include "imaging.h"
-#include "jpeg_encoding.h"
+#include "jpeg_decoding.h"
 
 #include <vips/vips8>
 
