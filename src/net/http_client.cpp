@@ -36,6 +36,9 @@ using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
 constexpr long kMaxRedirects = 15;
 constexpr long kCachedConnections = 5;    // libcurl's own default
 constexpr long kConnectTimeoutMs = 30000; // connection and TLS set-up; libcurl's own 300 s would look frozen
+// While the callbacks are handed data the transfer is not silent; the sockets are asked for bytes not handed on yet
+// only once the callbacks have been quiet this long. A silence is thus noticed that much later at most, never sooner.
+constexpr std::chrono::milliseconds kQuietBeforeLooking{100};
 // Room made for a body of a client without a limit at most, whatever length its reply claims.
 constexpr std::size_t kLargestAnnouncedLength = 64u << 20;
 
@@ -220,14 +223,14 @@ bool HttpClient::Impl::bytesArrived() {
 
 int HttpClient::Impl::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* impl = static_cast<Impl*>(self);
-    if (impl->bytesArrived()) {
-        impl->lastData = Clock::now();
+    const Clock::time_point now = Clock::now();
+    if (now - impl->lastData >= kQuietBeforeLooking && impl->bytesArrived()) {
+        impl->lastData = now;
     }
     if (impl->stop.stop_requested()) {
         impl->stopped = true;
         return 1;
     }
-    const Clock::time_point now = Clock::now();
     if (impl->waitingForData && now - impl->lastData > impl->profile.readTimeout) {
         impl->timedOut = true;
         return 1;
