@@ -136,6 +136,16 @@ PictureWorkers::Ticket::~Ticket() {
         m_workers->cancel(*this);
 }
 
+PictureWorkers::Ticket& PictureWorkers::Ticket::operator=(Ticket&& other) noexcept {
+    if (this != &other) {
+        if (m_queued)
+            m_workers->cancel(*this);
+        m_workers = other.m_workers;
+        m_queued = std::move(other.m_queued);
+    }
+    return *this;
+}
+
 PictureWorkers::Ticket PictureWorkers::queue(Product product) {
     Ticket ticket;
     ticket.m_workers = this;

@@ -49,8 +49,8 @@ public:
     PictureWorkers(const TransportTemplate& transport, const Options& options);
     ~PictureWorkers(); // rows not yet started stay pending; waits for those under way
 
-    // One product's rows, to be fetched into its folder, each named with `width` digits. The rows and the
-    // recorder must live until wait() has returned for it.
+    // One product's rows, to be fetched into its folder, each named with `width` digits; its recorder must outlive
+    // its ticket.
     struct Product {
         std::string folder;
         std::vector<PictureRow> rows;
@@ -64,7 +64,7 @@ public:
     public:
         Ticket() = default;
         Ticket(Ticket&&) noexcept = default;
-        Ticket& operator=(Ticket&&) noexcept = default;
+        Ticket& operator=(Ticket&& other) noexcept; // lets go of the product it held first
         ~Ticket();
         explicit operator bool() const { return m_queued != nullptr; }
 
