@@ -26,42 +26,22 @@ std::string nameWithExtension(const std::string& name, const PictureRow& row, co
     return name.substr(0, stem) + request.extensionOf(row.address, head);
 }
 
-// Why the picture's file could not be made or put in place, with the system's reason (a read-only download
-// folder, a download folder that is a file).
-std::string fileFailure() {
-    return "the file could not be written: " + std::generic_category().message(errno);
-}
-
-std::string contentProblem(const DownloadRequest& request, std::string_view head) {
-    return request.checkContent ? request.checkContent(head) : std::string();
-}
-
 // Fetches one picture straight into its part file, which becomes the picture only once the reply is complete
 // with a success status and at least one byte.
 void fetchInto(PicturePartFile& part, const std::string& name, const PictureRow& row, const DownloadRequest& request,
                PictureFetcher& fetcher, RowOutcome& outcome) {
     if (!part.open()) {
-        outcome.failure = fileFailure();
+        outcome.failure = FileFailureText(part.error());
         outcome.writeError = part.error();
     } else if (auto got = fetcher.get(row.address, part); !got) {
         outcome.failure = part.error() != 0 ? "the file could not be written" : failureText(got.error());
         outcome.writeError = part.error();
         outcome.fetchFailure = got.error();
         outcome.httpStatus = got.error().kind == HttpFailure::Kind::Http ? got.error().status : 0;
-    } else if (part.size() == 0) {
-        outcome.failure = "empty reply";
-    } else if (std::string problem = contentProblem(request, part.head()); !problem.empty()) {
-        outcome.failure = std::move(problem);
-        outcome.refusedContent = true;
-    } else if (const std::string fileName = nameWithExtension(name, row, request, part.head());
-               !part.commit(fileName)) {
-        outcome.failure = fileFailure();
-        outcome.writeError = part.error();
     } else {
-        outcome.saved = true;
-        outcome.fileName = fileName;
-        outcome.size = part.size();
-        outcome.head = part.head();
+        SavePart(
+            part, request.checkContent,
+            [&](std::string_view head) { return nameWithExtension(name, row, request, head); }, outcome);
     }
 }
 

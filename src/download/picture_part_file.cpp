@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace vorla {
@@ -80,6 +81,33 @@ void PicturePartFile::discard() {
     ::close(m_fd);
     m_fd = -1;
     ::unlink(m_part.c_str());
+}
+
+std::string FileFailureText(int error) {
+    return "the file could not be written: " + std::generic_category().message(error);
+}
+
+void SavePart(PicturePartFile& part, const std::function<std::string(std::string_view head)>& checkContent,
+              const std::function<std::string(std::string_view head)>& fileNameOf, RowOutcome& outcome) {
+    if (part.size() == 0) {
+        outcome.failure = "empty reply";
+        return;
+    }
+    if (std::string problem = checkContent ? checkContent(part.head()) : std::string(); !problem.empty()) {
+        outcome.failure = std::move(problem);
+        outcome.refusedContent = true;
+        return;
+    }
+    const std::string fileName = fileNameOf(part.head());
+    if (!part.commit(fileName)) {
+        outcome.failure = FileFailureText(part.error());
+        outcome.writeError = part.error();
+        return;
+    }
+    outcome.saved = true;
+    outcome.fileName = fileName;
+    outcome.size = part.size();
+    outcome.head = part.head();
 }
 
 } // namespace vorla

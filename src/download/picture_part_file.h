@@ -1,7 +1,9 @@
 #pragma once
 
 #include "body_sink.h"
+#include "download_port.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -46,5 +48,14 @@ private:
     bool m_failed = false;
     int m_errno = 0;
 };
+
+// A part file whose reply has arrived whole, ended as its row's outcome: an empty reply, bytes the content check
+// refuses (it gives why; no check: every byte is kept), a file that cannot be put in place, or the picture saved
+// under the name `fileNameOf` gives for its first bytes.
+void SavePart(PicturePartFile& part, const std::function<std::string(std::string_view head)>& checkContent,
+              const std::function<std::string(std::string_view head)>& fileNameOf, RowOutcome& outcome);
+
+// "the file could not be written: " and the system's reason for this error number.
+std::string FileFailureText(int error);
 
 } // namespace vorla

@@ -207,26 +207,15 @@ void FetchVideoRow(const PictureRow& row, const std::string& folder, int width, 
     }
     PicturePartFile part(folder, *name);
     if (!part.open()) {
-        outcome.failure = "the file could not be written";
+        outcome.failure = FileFailureText(part.error());
         outcome.writeError = part.error();
     } else if (fetchVideoInto(part, row, fetcher, outcome)) {
-        const std::string extension = extensionOf ? extensionOf(part.head()) : ".mp4";
-        const std::string fileName = *VideoFileName(row.caption, width, extension);
-        const std::string problem = checkContent && part.size() > 0 ? checkContent(part.head()) : std::string();
-        if (part.size() == 0) {
-            outcome.failure = "empty reply";
-        } else if (!problem.empty()) {
-            outcome.failure = problem;
-            outcome.refusedContent = true;
-        } else if (!part.commit(fileName)) {
-            outcome.failure = "the file could not be written";
-            outcome.writeError = part.error();
-        } else {
-            outcome.saved = true;
-            outcome.fileName = fileName;
-            outcome.size = part.size();
-            outcome.head = part.head();
-        }
+        SavePart(
+            part, checkContent,
+            [&](std::string_view head) {
+                return *VideoFileName(row.caption, width, extensionOf ? extensionOf(head) : ".mp4");
+            },
+            outcome);
     }
     seen(outcome);
 }
