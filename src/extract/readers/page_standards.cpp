@@ -70,6 +70,12 @@ struct MetaValue {
     const std::string* content;
 };
 
+// A script element of linked data (JSON-LD).
+bool isLinkedData(const HtmlStartTag& tag) {
+    const std::string* type = tag.name == "script" ? tag.attribute("type") : nullptr;
+    return type && text::lowerAscii(text::trimBlank(*type)) == "application/ld+json";
+}
+
 std::optional<MetaValue> metaValueOf(const HtmlStartTag& tag) {
     const std::string* property = tag.attribute("property");
     if (!property)
@@ -110,10 +116,8 @@ PageStandards::Found readPage(std::string_view page) {
     ForEachStartTag(
         page,
         [&](const HtmlStartTag& tag) {
-            if (tag.name == "script") {
-                const std::string* type = tag.attribute("type");
-                if (type && text::lowerAscii(text::trimBlank(*type)) == "application/ld+json")
-                    readLinkedData(tag.rawText, found, linkedVideos);
+            if (isLinkedData(tag)) {
+                readLinkedData(tag.rawText, found, linkedVideos);
             } else if (tag.name == "meta") {
                 const std::optional<MetaValue> meta = metaValueOf(tag);
                 if (!meta)
@@ -268,10 +272,7 @@ void FillStandardRecord(std::string_view page, ProductRecord& record) {
     ForEachStartTag(
         page,
         [&](const HtmlStartTag& tag) {
-            if (tag.name == "script") {
-                const std::string* type = tag.attribute("type");
-                if (!type || text::lowerAscii(text::trimBlank(*type)) != "application/ld+json")
-                    return true;
+            if (isLinkedData(tag)) {
                 if (std::unique_ptr<JsonDocument> data = linkedData(tag.rawText)) {
                     for (const JsonNode& product : linkedProducts(*data))
                         fillFromProduct(product, record);
